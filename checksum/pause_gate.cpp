@@ -1,0 +1,35 @@
+#include "checksum/pause_gate.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+std::mutex gateLock;
+std::condition_variable gateOpened;
+bool paused = false;  // guarded by gateLock
+
+}  // namespace
+
+void PauseWorker() {
+  std::lock_guard<std::mutex> lock(gateLock);
+  paused = true;
+}
+
+void ResumeWorker() {
+  {
+    std::lock_guard<std::mutex> lock(gateLock);
+    paused = false;
+  }
+  gateOpened.notify_all();
+}
+
+bool IsWorkerPaused() {
+  std::lock_guard<std::mutex> lock(gateLock);
+  return paused;
+}
+
+void WaitIfPaused() {
+  std::unique_lock<std::mutex> lock(gateLock);
+  gateOpened.wait(lock, [] { return !paused; });
+}
