@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "dialogs/message_dialog_spec.h"
+#include "app/message_dialog_spec.h"
 #include "lang/catalogue.h"
 
 struct AppStateRecord {

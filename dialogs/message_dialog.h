@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/message_dialog_spec.h"
+#include "app/message_dialog_spec.h"
 
 // Sets every field of the three presets but their texts.
 void InitDialogPresets();

@@ -163,7 +163,7 @@ TEST_F(LanguagePackTest, FlagsDecodeWithinTheirLimits) {
   };
   for (const FlagCase& test : cases) {
     SCOPED_TRACE(std::string(test.what) + " in a " + NameOf(test.kind));
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string pack = folder / "Sumvane.lang";
     ASSERT_TRUE(MakePack(test.kind, pack,
                          {{"de_DE.language", LanguageFile("Deutsch")},
@@ -243,7 +243,7 @@ TEST_F(LanguagePackTest, UnreadablePackGivesNoLanguagesAndNoTexts) {
   };
   for (const UnusablePackCase& test : cases) {
     SCOPED_TRACE(test.what);
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string pack = folder / "Sumvane.lang";
     test.make(pack);
     AppState.StringTable = {{u"tMainSAVE", u"kept"}};

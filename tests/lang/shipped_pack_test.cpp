@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "settings/keyed_text_file.h"
 #include "tests/lang/pack_test_support.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string Narrow(const std::u16string& text) {
 
 std::vector<std::filesystem::path> ShippedLanguageFiles() {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(SUMVANE_SOURCE_PACK)) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("lang/pack"))) {
     if (entry.path().extension() == ".language")
       files.push_back(entry.path());
   }
@@ -98,13 +99,13 @@ TEST(BuiltLanguagePack, HoldsEveryLanguageFileAndFlagAtItsRoot) {
     expected.push_back(Narrow(key) + ".flag");
     expected.push_back(Narrow(key) + ".language");
   }
-  std::vector<std::string> names = ZipEntryNames(SUMVANE_BUILT_PACK);
+  std::vector<std::string> names = ZipEntryNames(BuiltPackPath());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, expected);
 }
 
 TEST_F(LanguagePackTest, BuiltPackGivesTheMenuOfTenLanguagesWithFlagsAndTexts) {
-  BuildLanguageCatalogue(SUMVANE_BUILT_PACK);
+  BuildLanguageCatalogue(BuiltPackPath());
   std::map<std::u16string, std::u16string> listed;
   for (const LanguageInfo* language : WalkLanguages(AppState.LanguageCatalogue)) {
     listed[language->Key] = language->Name;
@@ -116,7 +117,7 @@ TEST_F(LanguagePackTest, BuiltPackGivesTheMenuOfTenLanguagesWithFlagsAndTexts) {
   for (const auto& [key, name] : kShippedLanguages) {
     SCOPED_TRACE(Narrow(key));
     AppState.StringTable.clear();
-    LoadLanguageStrings(SUMVANE_BUILT_PACK, key);
+    LoadLanguageStrings(BuiltPackPath(), key);
     for (const char16_t* textKey : kTextKeys) {
       EXPECT_FALSE(AppState.StringTable[textKey].empty()) << Narrow(textKey);
     }
@@ -135,7 +136,7 @@ TEST(TextKeys, EveryKeyTheSourcesLookUpIsListed) {
   size_t found = 0;
   for (const char* folder : {"app", "checksum", "dialogs", "lang", "settings"}) {
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(SUMVANE_SOURCE_ROOT) + "/" + folder)) {
+         std::filesystem::directory_iterator(SourcePath(folder))) {
       const std::string extension = entry.path().extension().string();
       if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
         continue;

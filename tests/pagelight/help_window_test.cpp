@@ -15,6 +15,7 @@
 
 #include "pagelight/find_bar.h"
 #include "tests/pagelight/test_files.h"
+#include "tests/support/test_paths.h"
 
 namespace pagelight {
 namespace {
@@ -38,7 +39,7 @@ class HelpWindowTest : public testing::Test {
   }
 
   void ShowEnglishHelp() {
-    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/Sumvane_2057.help"));
+    window_.ShowFile(QString::fromStdString(SourcePath("help/Sumvane_2057.help")));
   }
 
   QStringList ContentsTexts(int level) const {

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/support/test_paths.h"
+
 namespace pagelight_test {
 
 QStringList ShippedHelpFiles() {
-  const QDir folder(QStringLiteral(PAGELIGHT_HELP_DIR));
+  const QDir folder(QString::fromStdString(SourcePath("help")));
   QStringList paths;
   for (const QString& name :
        folder.entryList({QStringLiteral("*.help")}, QDir::Files, QDir::Name)) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool IsLink(const std::string& path) {
 class AtomicFile : public ::testing::Test {
  protected:
   void TearDown() override { platform::SetTemporaryTokenSourceForTests(nullptr); }
-  ScratchFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_F(AtomicFile, ReplacesContentKeepingPermissions) {

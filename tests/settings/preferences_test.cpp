@@ -12,7 +12,7 @@
 
 #include "app/app_state.h"
 #include "platform/files.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ class Preferences : public ::testing::Test {
     WriteBytes(perUserFolder() + "Sumvane.prefs", bytes);
   }
 
-  ScratchFolder root_;
+  TempFolder root_;
 
  private:
   std::vector<std::optional<std::string>> saved_;
