@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/product_info.h"
+#include "checksum/file_checksum.h"
 #include "lang/string_table.h"
 
 namespace {
@@ -121,7 +122,8 @@ platform::Rect ControlLayoutRect(int control, int width, int height) {
 }
 
 void EnableBitsOptionsFor(int64_t algorithm) {
-  const bool enabled = algorithm != 0 && algorithm != 1 && algorithm != 2;
+  const bool enabled =
+      algorithm != AlgorithmCrc32 && algorithm != AlgorithmMd5 && algorithm != AlgorithmSha1;
   for (const ControlId option : kBitsOptions) {
     platform::SetControlEnabled(MainWindow, option, enabled);
   }
@@ -148,10 +150,10 @@ void BuildMainMenu() {
 }
 
 void RestoreSelections() {
-  if (AppState.Bits >= 0 && AppState.Bits < 4) {
+  if (AppState.Bits >= 0 && AppState.Bits < kBitsCount) {
     platform::SetControlChecked(MainWindow, kBitsOptions[AppState.Bits], true);
   }
-  if (AppState.Algorithm >= 0 && AppState.Algorithm < 5) {
+  if (AppState.Algorithm >= 0 && AppState.Algorithm < kAlgorithmCount) {
     platform::SetControlChecked(MainWindow, kAlgorithmOptions[AppState.Algorithm], true);
   }
   EnableBitsOptionsFor(AppState.Algorithm);

@@ -37,13 +37,13 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
     : QWidget(parent),
       browser_(browser),
       field_(new QLineEdit(this)),
-      match_case_(new QCheckBox(QStringLiteral("Match case"), this)),
+      matchCase_(new QCheckBox(QStringLiteral("Match case"), this)),
       status_(new QLabel(this)) {
   field_->setPlaceholderText(QStringLiteral("Find in page"));
   field_->setClearButtonEnabled(true);
   field_->setMinimumWidth(220);
   field_->installEventFilter(this);
-  field_palette_ = field_->palette();
+  fieldPalette_ = field_->palette();
   QToolButton* previous =
       MakeButton(QStringLiteral("\u25B2"), QStringLiteral("Previous match (Shift+F3)"), this);
   QToolButton* next = MakeButton(QStringLiteral("\u25BC"), QStringLiteral("Next match (F3)"), this);
@@ -57,7 +57,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
   layout->addWidget(previous);
   layout->addWidget(next);
   layout->addSpacing(8);
-  layout->addWidget(match_case_);
+  layout->addWidget(matchCase_);
   layout->addSpacing(8);
   layout->addWidget(status_);
   layout->addStretch(1);
@@ -68,7 +68,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
   connect(close, &QToolButton::clicked, this, [this] { Close(); });
   // Searching while typing keeps the current match as long as it still fits the text.
   connect(field_, &QLineEdit::textChanged, this, [this] { Search(Start::kAtSelection); });
-  connect(match_case_, &QCheckBox::toggled, this, [this] { Search(Start::kAtSelection); });
+  connect(matchCase_, &QCheckBox::toggled, this, [this] { Search(Start::kAtSelection); });
   hide();
 }
 
@@ -135,7 +135,7 @@ bool FindBar::Search(Start start) {
     return false;
   }
   QTextDocument::FindFlags flags;
-  if (match_case_->isChecked())
+  if (matchCase_->isChecked())
     flags |= QTextDocument::FindCaseSensitively;
   const bool backward = start == Start::kBeforeSelection;
   if (backward)
@@ -151,18 +151,18 @@ bool FindBar::Search(Start start) {
   }
   if (match.isNull()) {
     // Round the end of the page to the other one.
-    QTextCursor other_end(document);
-    other_end.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-    match = document->find(text, other_end, flags);
+    QTextCursor otherEnd(document);
+    otherEnd.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+    match = document->find(text, otherEnd, flags);
   }
   ShowResult(match);
   return !match.isNull();
 }
 
 void FindBar::ShowResult(const QTextCursor& match) {
-  not_found_ = match.isNull() && !field_->text().isEmpty();
-  QPalette palette = field_palette_;
-  if (not_found_)
+  notFound_ = match.isNull() && !field_->text().isEmpty();
+  QPalette palette = fieldPalette_;
+  if (notFound_)
     palette.setColor(QPalette::Base, kNotFoundTint);
   field_->setPalette(palette);
 
@@ -171,7 +171,7 @@ void FindBar::ShowResult(const QTextCursor& match) {
   int count = 0;
   if (!match.isNull()) {
     QTextDocument::FindFlags flags;
-    if (match_case_->isChecked())
+    if (matchCase_->isChecked())
       flags |= QTextDocument::FindCaseSensitively;
     QTextCharFormat tint;
     tint.setBackground(kMatchTint);
@@ -195,7 +195,7 @@ void FindBar::ShowResult(const QTextCursor& match) {
 
   if (field_->text().isEmpty()) {
     status_->clear();
-  } else if (not_found_) {
+  } else if (notFound_) {
     status_->setText(QStringLiteral("Not found"));
   } else {
     status_->setText(QStringLiteral("%1 of %2").arg(index).arg(count));

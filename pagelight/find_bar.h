@@ -29,7 +29,7 @@ class FindBar : public QWidget {
   QLineEdit* Field() const { return field_; }
   // "3 of 12", "Not found", or empty while there is no search text.
   QString StatusText() const;
-  bool NotFound() const { return not_found_; }
+  bool NotFound() const { return notFound_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,10 +41,10 @@ class FindBar : public QWidget {
 
   QTextBrowser* browser_;
   QLineEdit* field_;
-  QCheckBox* match_case_;
+  QCheckBox* matchCase_;
   QLabel* status_;
-  QPalette field_palette_;
-  bool not_found_ = false;
+  QPalette fieldPalette_;
+  bool notFound_ = false;
 };
 
 }  // namespace pagelight

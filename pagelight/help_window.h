@@ -36,9 +36,9 @@ class HelpWindow : public QMainWindow {
   // level-2 and level-3 headings in document order.
   QString Title() const { return title_; }
   const std::vector<Heading>& Contents() const { return contents_; }
-  QTreeWidget* ContentsTree() const { return contents_tree_; }
+  QTreeWidget* ContentsTree() const { return contentsTree_; }
   QTextBrowser* Page() const { return page_; }
-  FindBar* Finder() const { return find_bar_; }
+  FindBar* Finder() const { return findBar_; }
 
   // Scrolls so that entry `index` of Contents() is at the top; a step of the history.
   void JumpToContentsEntry(int index);
@@ -60,7 +60,7 @@ class HelpWindow : public QMainWindow {
 
   // Where web links are sent; the default hands them to the desktop. For tests.
   void SetWebLinkOpener(std::function<void(const QUrl&)> opener) {
-    open_web_link_ = std::move(opener);
+    openWebLink_ = std::move(opener);
   }
 
  protected:
@@ -68,7 +68,7 @@ class HelpWindow : public QMainWindow {
 
  private:
   void BuildActions();
-  void ShowDocument(const QString& fallback_title);
+  void ShowDocument(const QString& fallbackTitle);
   void FillContentsTree();
   void FitContentsPane();
   void JumpTo(int position);
@@ -80,24 +80,24 @@ class HelpWindow : public QMainWindow {
   void UpdateNavigation();
 
   QTextBrowser* page_;
-  FindBar* find_bar_;
-  QTreeWidget* contents_tree_;
-  QWidget* contents_pane_;
+  FindBar* findBar_;
+  QTreeWidget* contentsTree_;
+  QWidget* contentsPane_;
   QSplitter* splitter_;
   QAction* back_ = nullptr;
   QAction* forward_ = nullptr;
-  QAction* zoom_reset_ = nullptr;
-  QAction* contents_action_ = nullptr;
-  QFont base_font_;
+  QAction* zoomReset_ = nullptr;
+  QAction* contentsAction_ = nullptr;
+  QFont baseFont_;
   QString title_;
   std::vector<Heading> headings_;
   std::vector<Heading> contents_;
   PositionHistory history_;
-  int zoom_step_;
-  int last_target_ = 0;     // where the last jump or history step went
-  int top_after_move_ = 0;  // TopPosition() right after it
-  bool syncing_contents_ = false;
-  std::function<void(const QUrl&)> open_web_link_;
+  int zoomStep_;
+  int lastTarget_ = 0;    // where the last jump or history step went
+  int topAfterMove_ = 0;  // TopPosition() right after it
+  bool syncingContents_ = false;
+  std::function<void(const QUrl&)> openWebLink_;
 };
 
 }  // namespace pagelight

@@ -135,8 +135,7 @@ TEST(TextKeys, EveryKeyTheSourcesLookUpIsListed) {
   const std::regex keyLiteral(R"re(u"(t(Gen|Main|Menu|Req|Info|About|LangFile)[A-Z]+)")re");
   size_t found = 0;
   for (const char* folder : {"app", "checksum", "dialogs", "lang", "settings"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(SourcePath(folder))) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath(folder))) {
       const std::string extension = entry.path().extension().string();
       if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
         continue;

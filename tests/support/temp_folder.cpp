@@ -59,7 +59,9 @@ std::string TempFolder::MakeFolder(std::string_view relative) const {
   return folder;
 }
 
-std::string ReadFileBytes(const std::string& path) { return ReadBytes(path).value_or(""); }
+std::string ReadFileBytes(const std::string& path) {
+  return ReadBytes(path).value_or("");
+}
 
 std::string PseudoRandomBytes(size_t count, uint64_t seed) {
   std::string bytes(count, '\0');

@@ -4,4 +4,6 @@ std::string SourcePath(std::string_view relative) {
   return std::string(SUMVANE_SOURCE_ROOT) + "/" + std::string(relative);
 }
 
-std::string BuiltPackPath() { return SUMVANE_BUILT_PACK; }
+std::string BuiltPackPath() {
+  return SUMVANE_BUILT_PACK;
+}
