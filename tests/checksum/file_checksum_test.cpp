@@ -420,22 +420,22 @@ TEST(FileChecksum, UnreadableFileFails) {
 // A file that changes while it is read.
 // ---------------------------------------------------------------------------------------------
 
-std::string changingFile;
-int blocksSeen = 0;
+std::string g_changingFile;
+int g_blocksSeen = 0;
 
 void CountBlock() {
-  ++blocksSeen;
+  ++g_blocksSeen;
 }
 
 void TruncateAfterFirstBlock() {
-  if (++blocksSeen == 1) {
-    ASSERT_EQ(truncate(changingFile.c_str(), kMiB / 2), 0);
+  if (++g_blocksSeen == 1) {
+    ASSERT_EQ(truncate(g_changingFile.c_str(), kMiB / 2), 0);
   }
 }
 
 void AppendAfterFirstBlock() {
-  if (++blocksSeen == 1) {
-    FILE* out = fopen(changingFile.c_str(), "ab");
+  if (++g_blocksSeen == 1) {
+    FILE* out = fopen(g_changingFile.c_str(), "ab");
     ASSERT_NE(out, nullptr);
     fputs("more", out);
     fclose(out);
@@ -450,29 +450,29 @@ TEST(FileChecksum, CallsBetweenBlocksOncePerBlock) {
   } cases[] = {{0, 0}, {1, 1}, {kMiB, 1}, {kMiB + 1, 2}, {3 * kMiB, 3}};
   for (const auto& c : cases) {
     const std::string file = folder.WriteFile("blocks", PseudoRandomBytes(c.size, 3));
-    blocksSeen = 0;
+    g_blocksSeen = 0;
     EXPECT_FALSE(FileChecksum(file, AlgorithmSha2, 256, CountBlock).empty());
-    EXPECT_EQ(blocksSeen, c.blocks) << c.size << " bytes";
+    EXPECT_EQ(g_blocksSeen, c.blocks) << c.size << " bytes";
   }
 }
 
 TEST(FileChecksum, FileTruncatedWhileReadFails) {
   TempFolder folder;
   for (int64_t algorithm : {AlgorithmCrc32, AlgorithmSha3}) {
-    changingFile = folder.WriteFile("shrinking", PseudoRandomBytes(3 * kMiB, 4));
-    blocksSeen = 0;
-    EXPECT_EQ(FileChecksum(changingFile, algorithm, 0, TruncateAfterFirstBlock), u"")
+    g_changingFile = folder.WriteFile("shrinking", PseudoRandomBytes(3 * kMiB, 4));
+    g_blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(g_changingFile, algorithm, 0, TruncateAfterFirstBlock), u"")
         << "algorithm " << algorithm;
-    EXPECT_EQ(blocksSeen, 1);
+    EXPECT_EQ(g_blocksSeen, 1);
   }
 }
 
 TEST(FileChecksum, FileAppendedToWhileReadFails) {
   TempFolder folder;
   for (int64_t algorithm : {AlgorithmCrc32, AlgorithmMd5}) {
-    changingFile = folder.WriteFile("growing", PseudoRandomBytes(2 * kMiB, 5));
-    blocksSeen = 0;
-    EXPECT_EQ(FileChecksum(changingFile, algorithm, 0, AppendAfterFirstBlock), u"")
+    g_changingFile = folder.WriteFile("growing", PseudoRandomBytes(2 * kMiB, 5));
+    g_blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(g_changingFile, algorithm, 0, AppendAfterFirstBlock), u"")
         << "algorithm " << algorithm;
   }
 }

@@ -8,6 +8,8 @@ code=$?
 [ "$output" = "no display: set DISPLAY or use xvfb-run" ] || { echo "FAIL: said '$output'"; exit 1; }
 output=$(DISPLAY=:9876 "$PROGRAM_DIR/Sumvane" 2>&1)
 code=$?
-[ "$code" -ne 0 ] && [ "$output" = "no display: set DISPLAY or use xvfb-run" ] ||
-  { echo "FAIL: unreachable display gave code $code and '$output'"; exit 1; }
+if [ "$code" -eq 0 ] || [ "$output" != "no display: set DISPLAY or use xvfb-run" ]; then
+  echo "FAIL: unreachable display gave code $code and '$output'"
+  exit 1
+fi
 echo "PASS"

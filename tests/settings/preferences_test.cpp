@@ -32,7 +32,6 @@ constexpr char kDefaultFileForEnGb[] =
     "WindowWidth = 840\r\n"
     "WindowHeight = 600\r\n";
 
-
 void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   if (value) {
     setenv(name, value->c_str(), 1);
