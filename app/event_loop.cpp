@@ -90,7 +90,7 @@ void DispatchMainWindowEvent(const platform::Event& event) {
       break;
     case EventKind::Drop:
       if (event.id == FileList)
-        AddDroppedPaths(event.data);
+        AddDroppedPaths(event.paths);
       break;
     case EventKind::Custom:
       if (event.id == EventJobFinished)

@@ -50,8 +50,10 @@ enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3 };
 struct Event {
   EventKind kind = EventKind::None;
   int window = -1;
-  int id = -1;       // control id, menu item id, key code or custom event number
-  std::string data;  // Drop: the dropped native paths, separated by '\n'
+  int id = -1;  // control id, menu item id, key code or custom event number
+  // Drop: the dropped native paths, one per entry (a name may hold any byte but NUL, a line
+  // feed included, so they are never joined into one text).
+  std::vector<std::string> paths;
 };
 
 // Blocks until an event is queued, running the toolkit's loop meanwhile.
