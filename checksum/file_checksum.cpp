@@ -1,8 +1,10 @@
 #include "checksum/file_checksum.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -116,6 +118,47 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
   return true;
 }
 
+// File systems whose files are made up by the kernel as they are read: their sizes say nothing
+// about what a read gives (/proc claims 0 bytes, /sys attributes 4096) and their times need not
+// move when the content does. Such a file is hashed as read; only its identity is checked.
+constexpr int64_t kConfigFsMagic = 0x62656570;  // not in every kernel header
+constexpr int64_t kPseudoFileSystems[] = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,      DEBUGFS_MAGIC,      TRACEFS_MAGIC,
+    kConfigFsMagic,   SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+};
+
+bool IsOnPseudoFileSystem(int fd) {
+  struct statfs system;
+  if (fstatfs(fd, &system) != 0) {
+    return false;  // judged as an ordinary file: the stricter checks apply
+  }
+  for (const int64_t magic : kPseudoFileSystems) {
+    if (static_cast<int64_t>(system.f_type) == magic) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file read is still the file opened, unchanged: a writer that replaced, rewrote,
+// truncated or extended it while it was read leaves a checksum of neither version. A rewrite of
+// the same size in place changes only the times, so they are compared too (the file system's
+// clock granularity bounds what can be seen: a rewrite within the same tick as the open is not).
+bool UnchangedSinceOpened(const struct stat& opened, const struct stat& finished, bool pseudo) {
+  if (finished.st_dev != opened.st_dev || finished.st_ino != opened.st_ino) {
+    return false;
+  }
+  if (pseudo) {
+    return true;
+  }
+  return finished.st_size == opened.st_size && SameTime(finished.st_mtim, opened.st_mtim) &&
+         SameTime(finished.st_ctim, opened.st_ctim);
+}
+
 // Hands every block of the file to `consume` until read() reports the end of the file (a short
 // block alone does not mean the end on every file system). False on a read error: a checksum of
 // the bytes that came before the error would pass for the checksum of the whole file.
@@ -142,15 +185,15 @@ bool ReadAllBlocks(const FileDescriptor& file, const struct stat& opened, unsign
       betweenBlocks();
     }
   }
-  // A file that changed size while it was read (truncated, or appended to by a writer) has no
-  // single content that the checksum could stand for, so it fails. So does a file that ended
-  // before the size it had when it was opened. A file that gives more bytes than it claimed
-  // without changing its size (/proc reports 0) is hashed as read.
+  // A file that changed while it was read has no single content that the checksum could stand
+  // for, so it fails. So does a file that ended before the size it had when it was opened,
+  // unless the kernel makes it up as it is read.
   struct stat finished;
-  if (fstat(file.fd, &finished) != 0 || finished.st_size != opened.st_size) {
+  const bool pseudo = IsOnPseudoFileSystem(file.fd);
+  if (fstat(file.fd, &finished) != 0 || !UnchangedSinceOpened(opened, finished, pseudo)) {
     return false;
   }
-  return total >= opened.st_size;
+  return pseudo || total >= opened.st_size;
 }
 
 std::u16string HexText(const unsigned char* bytes, size_t count) {

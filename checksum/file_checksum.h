@@ -28,7 +28,8 @@ constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
 // CRC32, 32 for MD5, 40 for SHA1, and 2 per byte of the digest for SHA2 and SHA3.
 // `sizeBits` chooses the SHA2/SHA3 variant (224, 256, 384, 512; 0 means 256) and is ignored by
 // the other algorithms. The empty text means no checksum: unknown algorithm or size, a path that
-// is not a readable regular file, a read error, or a file that changed size while it was read.
+// is not a readable regular file, a read error, or a file that was replaced or changed while it was
+// read (its size or its modification and change times moved).
 // `betweenBlocks`, when given, is called after every block so that the caller can pause there.
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
                             void (*betweenBlocks)() = nullptr);

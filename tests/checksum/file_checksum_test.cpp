@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -474,6 +475,63 @@ TEST(FileChecksum, FileAppendedToWhileReadFails) {
     blocksSeen = 0;
     EXPECT_EQ(FileChecksum(changingFile, algorithm, 0, AppendAfterFirstBlock), u"")
         << "algorithm " << algorithm;
+  }
+}
+
+void RewriteAt(off_t offset) {
+  if (++blocksSeen == 1) {
+    const int fd = open(changingFile.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "rewritten", 9, offset), 9);
+    close(fd);
+  }
+}
+void RewriteBeforeReadPoint() {
+  RewriteAt(0);
+}
+void RewriteAfterReadPoint() {
+  RewriteAt(static_cast<off_t>(2 * kMiB + 5));
+}
+
+// A writer rewriting the file in place, size unchanged, leaves a checksum of neither version
+// whether it changed bytes already read or bytes still to come.
+TEST(FileChecksum, FileRewrittenInPlaceWhileReadFails) {
+  TempFolder folder;
+  const struct {
+    const char* label;
+    void (*change)();
+  } cases[] = {{"before the read point", RewriteBeforeReadPoint},
+               {"after the read point", RewriteAfterReadPoint}};
+  for (const auto& c : cases) {
+    changingFile = folder.WriteFile("rewritten", PseudoRandomBytes(3 * kMiB, 6));
+    // Written an hour ago, so the rewrite moves the time even on a coarse file-system clock.
+    const timespec anHourAgo = {time(nullptr) - 3600, 0};
+    const timespec times[] = {anHourAgo, anHourAgo};
+    ASSERT_EQ(utimensat(AT_FDCWD, changingFile.c_str(), times, 0), 0);
+    const std::u16string untouched = FileChecksum(changingFile, AlgorithmSha2, 256);
+    ASSERT_EQ(untouched.size(), 64u);
+    blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(changingFile, AlgorithmSha2, 256, c.change), u"") << c.label;
+    EXPECT_EQ(blocksSeen, 3) << c.label;
+  }
+}
+
+// /sys attributes claim 4096 bytes and hold a few; they are hashed as read, like a plain file
+// with the same bytes.
+TEST(FileChecksum, SysAttributeIsHashedAsRead) {
+  const std::string attribute = "/sys/devices/system/cpu/online";
+  struct stat info;
+  if (stat(attribute.c_str(), &info) != 0 || info.st_size == 0) {
+    GTEST_SKIP() << "no sysfs attribute with a claimed size here";
+  }
+  const std::string content = ReadFileBytes(attribute);
+  ASSERT_LT(static_cast<off_t>(content.size()), info.st_size);
+  TempFolder folder;
+  const std::string copy = folder.WriteFile("copy", content);
+  for (int64_t algorithm : {AlgorithmCrc32, AlgorithmSha2}) {
+    const std::u16string checksum = FileChecksum(attribute, algorithm, 256);
+    EXPECT_FALSE(checksum.empty()) << "algorithm " << algorithm;
+    EXPECT_EQ(checksum, FileChecksum(copy, algorithm, 256)) << "algorithm " << algorithm;
   }
 }
 
