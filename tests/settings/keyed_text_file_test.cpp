@@ -448,6 +448,27 @@ TEST(KeyedTextFile, CreateFailsWithoutWritePermission) {
   EXPECT_EQ(ReadBytes(folder / "open/readonly.prefs"), "k = 1\n");
 }
 
+// Preferences beside the program in a folder the user may not write: the file itself is
+// writable, so the session's settings are still kept.
+TEST(KeyedTextFile, WritableFileInAReadOnlyFolderIsWritten) {
+  ScratchFolder folder;
+  ASSERT_EQ(mkdir((folder / "program").c_str(), 0755), 0);
+  const std::string path = folder / "program/Sumvane.prefs";
+  WriteBytes(path, "[Window]\nWidth = 840\n");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod((folder / "program").c_str(), 0555), 0);
+  EXPECT_EQ(RunWithoutPrivileges([&path] {
+              keyed::KeyedTextFile file;
+              if (!keyed::Create(file, path))
+                return false;
+              keyed::SelectGroup(file, u"Window");  // pending until written
+              return keyed::WriteNumber(file, u"Width", 1000) && keyed::Close(file);
+            }),
+            true);
+  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF\r\n[Window]\r\nWidth = 1000\r\n");
+  EXPECT_EQ(NamesIn(folder / "program"), std::vector<std::string>{"Sumvane.prefs"});
+}
+
 TEST(KeyedTextFile, CloseReportsAFailedWrite) {
   ScratchFolder folder;
   ASSERT_EQ(mkdir((folder / "gone").c_str(), 0755), 0);
