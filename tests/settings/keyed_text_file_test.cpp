@@ -469,6 +469,26 @@ TEST(KeyedTextFile, WritableFileInAReadOnlyFolderIsWritten) {
   EXPECT_EQ(NamesIn(folder / "program"), std::vector<std::string>{"Sumvane.prefs"});
 }
 
+// Millions of two-byte lines would cost dozens of bytes each once parsed: a file of more
+// entries than any settings or language file holds is not taken (blank lines do not count).
+TEST(KeyedTextFile, FileOfTooManyEntriesIsRefused) {
+  ScratchFolder folder;
+  std::string atTheCap = "[G]\n";
+  for (size_t i = 1; i < keyed::kMaxEntries; ++i)
+    atTheCap += "k\n\n";
+  WriteBytes(folder / "at-cap.prefs", atTheCap);
+  WriteBytes(folder / "over-cap.prefs", atTheCap + "; one more\n");
+  keyed::KeyedTextFile file;
+  ASSERT_TRUE(keyed::Open(file, folder / "at-cap.prefs"));
+  EXPECT_EQ(file.entries.size(), keyed::kMaxEntries);
+  keyed::Close(file);
+  EXPECT_FALSE(keyed::Open(file, folder / "over-cap.prefs"));
+  EXPECT_FALSE(file.isOpen);
+  keyed::OpenFromBytes(file, atTheCap + "; one more\n");
+  EXPECT_TRUE(file.isOpen);
+  EXPECT_TRUE(file.entries.empty());
+}
+
 TEST(KeyedTextFile, CloseReportsAFailedWrite) {
   ScratchFolder folder;
   ASSERT_EQ(mkdir((folder / "gone").c_str(), 0755), 0);
