@@ -1,17 +1,18 @@
 #include "pagelight/document_style.h"
 
-#include <QFontMetricsF>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace pagelight {
@@ -282,12 +283,22 @@ double WidestCodeBox(const QTextDocument& document) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     if (!InCodeBox(block))
       continue;
-    // Measured from the text and its font rather than the layout, which may be out of date.
+    // Laid out here rather than read from the document, whose layout may predate a zoom; a
+    // text layout, unlike font metrics, counts the fallback fonts of Japanese or Cyrillic names.
     double width = 0;
     for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
       const QTextFragment fragment = piece.fragment();
-      const QFont font = fragment.charFormat().font().resolve(document.defaultFont());
-      width += QFontMetricsF(font).horizontalAdvance(fragment.text());
+      QTextLayout layout(fragment.text(),
+                         fragment.charFormat().font().resolve(document.defaultFont()));
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+      layout.endLayout();
+      width += layout.maximumWidth();
     }
     widest_line = std::max(widest_line, width);
   }

@@ -430,6 +430,31 @@ TEST_F(HelpWindowTest, CodeLinesAreLaidOutWholeAndCanBeScrolledTo) {
   EXPECT_EQ(example_lines, 3);
 }
 
+// With room enough the reading column widens to hold the longest code line, so nothing needs
+// scrolling; Japanese folder names in the example are drawn with a fallback font of other widths.
+TEST_F(HelpWindowTest, WideWindowShowsWholeCodeLinesWithoutScrolling) {
+  window_.resize(1500, 800);
+  for (const QString& name :
+       {QStringLiteral("Sumvane_2057.help"), QStringLiteral("Sumvane_1041.help")}) {
+    SCOPED_TRACE(name.toStdString());
+    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/") + name);
+    QApplication::processEvents();
+    EXPECT_EQ(window_.Page()->horizontalScrollBar()->maximum(), 0);
+    QTextDocument* document = window_.Page()->document();
+    int example_lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      if (!block.text().startsWith(QStringLiteral("/home/")))
+        continue;
+      ++example_lines;
+      const QRectF box = document->documentLayout()->blockBoundingRect(block);
+      ASSERT_EQ(block.layout()->lineCount(), 1);
+      EXPECT_LE(box.left() + block.layout()->lineAt(0).naturalTextWidth(),
+                window_.Page()->viewport()->width());
+    }
+    EXPECT_GE(example_lines, 3);
+  }
+}
+
 TEST(HelpWindowPlacement, FirstShowIsCentredWithTheLogoAsIcon) {
   HelpWindow window;
   EXPECT_FALSE(window.windowIcon().isNull());
