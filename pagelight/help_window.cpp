@@ -108,11 +108,10 @@ HelpWindow::HelpWindow()
   base_font_ = page_->font();
   base_font_.setPointSizeF(base_font_.pointSizeF() * kPageFontScale);
 
-  QLabel* contents_label = contents_label_;
-  QFont label_font = contents_label->font();
+  QFont label_font = contents_label_->font();
   label_font.setBold(true);
-  contents_label->setFont(label_font);
-  contents_label->setContentsMargins(4, 10, 8, 6);
+  contents_label_->setFont(label_font);
+  contents_label_->setContentsMargins(4, 10, 8, 6);
   contents_tree_->setHeaderHidden(true);
   contents_tree_->setRootIsDecorated(false);
   contents_tree_->setIndentation(16);
@@ -127,7 +126,7 @@ HelpWindow::HelpWindow()
   auto* contents_layout = new QVBoxLayout(contents_pane_);
   contents_layout->setContentsMargins(6, 0, 0, 0);
   contents_layout->setSpacing(0);
-  contents_layout->addWidget(contents_label);
+  contents_layout->addWidget(contents_label_);
   contents_layout->addWidget(contents_tree_);
 
   auto* page_column = new QWidget;
