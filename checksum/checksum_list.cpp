@@ -421,6 +421,8 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
       list.algorithm = parsed.algorithm;
     if (parsed.algorithm != list.algorithm) {
       ++list.otherAlgorithmLines;
+      if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
+        list.otherAlgorithmLineNumbers.push_back(lineNumber);
       continue;
     }
     ListEntry entry;

@@ -65,8 +65,10 @@ struct ChecksumList {
   // first kMaxListedMalformedLines of them (a damaged list must not cost memory per line).
   int64_t malformedCount = 0;
   std::vector<int64_t> malformedLines;
-  // Well-formed lines of another algorithm than the one taken (lists that mix algorithms).
+  // Well-formed lines of another algorithm than the one taken (lists that mix algorithms): how
+  // many, and the numbers of the first kMaxListedMalformedLines of them.
   int64_t otherAlgorithmLines = 0;
+  std::vector<int64_t> otherAlgorithmLineNumbers;
 };
 
 // Lists larger than this are refused: a checksum list is text a person could read.

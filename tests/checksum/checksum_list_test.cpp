@@ -203,6 +203,10 @@ TEST(ChecksumListReader, ReportsLineNumbersOfEntriesAndMalformedLines) {
   EXPECT_EQ(list.entries[0].line, 2);
   EXPECT_EQ(list.entries[1].line, 5);
   EXPECT_EQ(list.malformedLines, (std::vector<int64_t>{3, 6}));
+  const std::string mixed = std::string("MD5 (a) = ") + kMd5Abc +
+                            "\nSHA1 (b) = " + "a9993e364706816aba3e25717850c26c9cd0d89d\n";
+  EXPECT_EQ(ParseChecksumList(mixed, "list", "").otherAlgorithmLineNumbers,
+            (std::vector<int64_t>{2}));
 }
 
 TEST(ChecksumListReader, WantedAlgorithmTakesItsLinesOnly) {
