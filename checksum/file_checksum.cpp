@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "checksum/crc32.h"
@@ -42,17 +43,17 @@ constexpr size_t kOpensslCount = std::size(kOpensslNames);
 
 // OpenSSL 3 looks an algorithm up in its provider store on every implicit use (EVP_sha256()
 // and friends); fetching each one once and keeping it for the life of the process avoids that
-// cost per file. A digest that cannot be fetched stays null and its checksums fail.
+// cost per file. Only the digests in use are fetched, which keeps a short run short. A digest
+// that cannot be fetched stays null and its checksums fail.
 const EVP_MD* FetchedDigest(ListAlgorithm id) {
-  static const std::array<EVP_MD*, kOpensslCount> fetched = [] {
-    std::array<EVP_MD*, kOpensslCount> digests{};
-    for (size_t i = 0; i < kOpensslCount; ++i)
-      digests[i] = EVP_MD_fetch(nullptr, kOpensslNames[i].name, nullptr);
-    return digests;
-  }();
+  static std::array<std::once_flag, kOpensslCount> once;
+  static std::array<EVP_MD*, kOpensslCount> fetched{};
   for (size_t i = 0; i < kOpensslCount; ++i) {
-    if (kOpensslNames[i].id == id)
+    if (kOpensslNames[i].id == id) {
+      std::call_once(once[i],
+                     [i] { fetched[i] = EVP_MD_fetch(nullptr, kOpensslNames[i].name, nullptr); });
       return fetched[i];
+    }
   }
   return nullptr;
 }

@@ -112,8 +112,12 @@ std::string QuotedName(std::string_view name) {
   }
   if (!needsQuotes)
     return std::string(name);
-  if (hasSingleQuote && !hasUnprintable && !hasDoubleQuoteSpecial)
-    return "\"" + std::string(name) + "\"";
+  if (hasSingleQuote && !hasUnprintable && !hasDoubleQuoteSpecial) {
+    std::string quoted(1, '"');
+    quoted.append(name);
+    quoted.push_back('"');
+    return quoted;
+  }
   // Single quotes around printable runs; each run of unprintable bytes as $'...'.
   std::string quoted;
   bool inQuotes = false;

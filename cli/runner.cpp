@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -131,54 +132,66 @@ void HashInOrder(const std::vector<HashJob>& jobs, ListAlgorithm algorithm, int 
       deliver(i, Hash(jobs[i], algorithm, state));
   } else {
     // Job i may start only while fewer than `window` results wait ahead of it; its result goes
-    // to slot i % window.
-    const size_t window = threadCount * 4;
-    std::vector<std::optional<DigestOutcome>> slots(window);
-    std::mutex mutex;
+    // to slot i % window. Whichever thread finds the next result in order ready hands it, and
+    // every ready one after it, to `consume`. Threads take jobs and publish results through
+    // atomics, so small files do not make them queue for a lock once per file.
+    const size_t window = threadCount * 64;
+    std::vector<DigestOutcome> slots(window);
+    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[window]);
+    for (size_t i = 0; i < window; ++i)
+      ready[i] = false;
+    std::atomic<size_t> nextJob{0};
+    std::atomic<size_t> nextOut{0};
+    std::mutex delivering;
+    std::mutex roomMutex;
     std::condition_variable roomForWork;
-    std::condition_variable resultReady;
-    size_t nextJob = 0;
-    size_t nextOut = 0;
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < threadCount; ++t) {
-      threads.emplace_back([&] {
-        for (;;) {
-          size_t index;
-          {
-            std::unique_lock<std::mutex> lock(mutex);
-            roomForWork.wait(lock,
-                             [&] { return nextJob >= jobs.size() || nextJob < nextOut + window; });
-            if (nextJob >= jobs.size())
-              return;
-            index = nextJob++;
+    std::atomic<int> waitingForRoom{0};
+
+    const auto deliverReady = [&] {
+      for (;;) {
+        if (!delivering.try_lock())
+          return;  // the thread that holds it will also look at what we just published
+        size_t out = nextOut.load(std::memory_order_relaxed);
+        while (out < jobs.size() && ready[out % window].load(std::memory_order_acquire)) {
+          DigestOutcome outcome = std::move(slots[out % window]);
+          ready[out % window].store(false, std::memory_order_relaxed);
+          deliver(out, outcome);
+          nextOut.store(++out, std::memory_order_release);
+          if (waitingForRoom.load() > 0) {
+            std::lock_guard<std::mutex> lock(roomMutex);
+            roomForWork.notify_all();
           }
-          DigestOutcome outcome = Hash(jobs[index], algorithm, state);
-          {
-            std::lock_guard<std::mutex> lock(mutex);
-            slots[index % window] = std::move(outcome);
-          }
-          resultReady.notify_all();
         }
-      });
-    }
-    for (; nextOut < jobs.size();) {
-      DigestOutcome outcome;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::optional<DigestOutcome>& slot = slots[nextOut % window];
-        resultReady.wait(lock, [&] { return slot.has_value(); });
-        outcome = std::move(*slot);
-        slot.reset();
+        delivering.unlock();
+        // A result published between the last look and the unlock would otherwise wait.
+        if (out >= jobs.size() || !ready[out % window].load(std::memory_order_acquire))
+          return;
       }
-      deliver(nextOut, outcome);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++nextOut;
+    };
+    const auto work = [&] {
+      for (;;) {
+        const size_t index = nextJob.fetch_add(1);
+        if (index >= jobs.size())
+          return;
+        if (index >= nextOut.load(std::memory_order_acquire) + window) {
+          std::unique_lock<std::mutex> lock(roomMutex);
+          ++waitingForRoom;
+          while (index >= nextOut.load(std::memory_order_acquire) + window)
+            roomForWork.wait_for(lock, std::chrono::milliseconds(10));
+          --waitingForRoom;
+        }
+        slots[index % window] = Hash(jobs[index], algorithm, state);
+        ready[index % window].store(true, std::memory_order_release);
+        deliverReady();
       }
-      roomForWork.notify_all();
-    }
-    for (std::thread& thread : threads)
-      thread.join();
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threadCount; ++t)
+      helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+      helper.join();
+    deliverReady();
   }
 
   if (state != nullptr) {
