@@ -91,6 +91,8 @@ if command -v setpriv >/dev/null; then
   run ours setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" "$work/secret"
   grep -q "Permission denied" "$work/ours.err" || fail "unreadable file: $(cat "$work/ours.err")"
 fi
+run ours "$cli" --help
+[ "$(cat "$work/ours.rc")" = 0 ] && grep -q -- "--ignore-missing" "$work/ours.out" || fail "--help"
 for usage in "--bogus" "-a nope" "-j 0" "--quiet plain.txt" "-c --tag" "--sfv -a md5"; do
   # shellcheck disable=SC2086
   run ours "$cli" $usage </dev/null
@@ -143,6 +145,13 @@ for list in md5sum.list sha1sum.list sha256sum.list sha512sum.list md5sum.tag sh
     same_run "-c $opts $list" gnu ours
   done
 done
+# A list on standard input, an empty list and one without a checksum line.
+run gnu md5sum -c - <md5sum.list;  run ours "$cli" -c - <md5sum.list
+same_run "-c of standard input" gnu ours
+: >empty.list
+printf 'nothing here\n' >junk.list
+run gnu sha256sum -c empty.list junk.list;  run ours "$cli" -c empty.list junk.list
+same_run "-c of lists without checksum lines" gnu ours
 run ours "$cli" -c our.sfv
 printf '%s\n' "plain.txt: FAILED" "with space: FAILED open or read" "*star: OK" "comma,name: OK" \
   "empty: OK" "big: OK" | cmp -s - "$work/ours.out" || fail "-c of our SFV: $(cat "$work/ours.out")"
