@@ -179,12 +179,10 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
       jobs.push_back(std::move(job));
       continue;
     }
+    // Without -r a folder is reported by the hashing itself, which looks at every path anyway:
+    // one system call less per file.
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      if (!options.recursive) {
-        jobs.push_back(FailedJob(path, DigestFailure::Folder, EISDIR));
-        continue;
-      }
+    if (options.recursive && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       std::set<std::pair<dev_t, ino_t>> entered;
       CollectFolder(path, options.followLinkedFolders, entered, jobs);
       continue;
