@@ -543,3 +543,71 @@ TEST(FileChecksum, PseudoFileWithoutSizeIsHashedAsRead) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The digests only the command-line program offers.
+// Sources: BLAKE2b-512("abc") and BLAKE2s-256("abc") are the examples of RFC 7693 appendices A
+// and B. The xxHash values (seed 0) are those of the xxHash specification's reference
+// implementation: XXH64("") ef46db3751d8e999, XXH64("abc") 44bc2cf5ad770999, XXH3-64("")
+// 2d06800538d394c2, XXH3-128("") 99aa06d3014798d86001c324468d497f, printed in canonical
+// (big-endian) form.
+// ---------------------------------------------------------------------------------------------
+
+TEST(DigestOfFile, KnownAnswersOfBlake2AndXxhash) {
+  struct Case {
+    ListAlgorithm algorithm;
+    const char* message;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {ListAlgorithm::Blake2b512, "abc",
+       "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d1"
+       "7d87c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923"},
+      {ListAlgorithm::Blake2s256, "abc",
+       "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982"},
+      {ListAlgorithm::Xxh64, "", "ef46db3751d8e999"},
+      {ListAlgorithm::Xxh64, "abc", "44bc2cf5ad770999"},
+      {ListAlgorithm::Xxh3_64, "", "2d06800538d394c2"},
+      {ListAlgorithm::Xxh3_128, "", "99aa06d3014798d86001c324468d497f"},
+  };
+  TempFolder folder;
+  for (const Case& known : cases) {
+    const std::string file = folder.WriteFile("message", known.message);
+    const DigestOutcome outcome = DigestOfFile(file, known.algorithm);
+    EXPECT_EQ(outcome.failure, DigestFailure::None);
+    EXPECT_EQ(outcome.checksum, known.digest) << FindListAlgorithm(known.algorithm)->name;
+  }
+}
+
+// Every algorithm gives the same digest over a file and over a stream of the same bytes, across
+// block edges; a stream has no size to check.
+TEST(DigestOfStream, MatchesTheFileDigestForEveryAlgorithm) {
+  TempFolder folder;
+  const std::string bytes = PseudoRandomBytes(2 * kMiB + 3, 11);
+  const std::string file = folder.WriteFile("data", bytes);
+  for (int id = static_cast<int>(ListAlgorithm::Crc32);
+       id <= static_cast<int>(ListAlgorithm::Xxh3_128); ++id) {
+    const ListAlgorithm algorithm = static_cast<ListAlgorithm>(id);
+    const int fd = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const DigestOutcome stream = DigestOfStream(fd, algorithm);
+    close(fd);
+    const DigestOutcome whole = DigestOfFile(file, algorithm);
+    EXPECT_FALSE(whole.checksum.empty()) << id;
+    EXPECT_EQ(stream.checksum, whole.checksum) << id;
+    EXPECT_EQ(whole.checksum.size(), static_cast<size_t>(FindListAlgorithm(algorithm)->hexDigits))
+        << id;
+  }
+}
+
+TEST(DigestOfFile, NamesTheCauseOfAFailure) {
+  TempFolder folder;
+  const std::string fifo = folder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(DigestOfFile(folder.PathOf("missing"), ListAlgorithm::Md5).failure,
+            DigestFailure::Missing);
+  EXPECT_EQ(DigestOfFile(folder.path(), ListAlgorithm::Md5).failure, DigestFailure::Folder);
+  EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
+  EXPECT_EQ(DigestOfFile("/dev/null", ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
+  EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::None).failure, DigestFailure::Unsupported);
+}
