@@ -91,11 +91,15 @@ void DispatchMainWindowEvent(const platform::Event& event) {
       break;
     case EventKind::Drop:
       if (event.id == FileList)
-        AddDroppedPaths(event.data);
+        AddDroppedPaths(event.paths);
       break;
     case EventKind::Custom:
       if (event.id == EventJobFinished)
         FinishJob();
+      else if (event.id == EventHelpViewerEnded)
+        HelpViewerEnded();
+      else if (event.id == EventTerminateRequested)
+        EndForSignal();
       break;
     default:
       break;
@@ -178,6 +182,17 @@ void ConfirmQuit(bool fromCloseBox) {
   ResumeJob();
   // Gives the worker a moment to skip its remaining rows; it is not waited for beyond this.
   platform::SleepMilliseconds(100);
+  AppState.QuitRequested = 1;
+}
+
+void EndForSignal() {
+  // A logout or "kill": no questions, a running job is abandoned, and the usual exit follows
+  // (preferences written, help viewer ended).
+  if (AppState.JobRunning != 0) {
+    AppState.CancelRequested = 1;
+    AppState.JobCancelled = 1;
+    ResumeJob();
+  }
   AppState.QuitRequested = 1;
 }
 

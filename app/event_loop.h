@@ -12,4 +12,6 @@ void DeleteSelectedRows();
 void DeleteAllRows();
 void ChooseAlgorithm(int option);
 void ConfirmQuit(bool fromCloseBox);
+// The system asks the program to end: the normal exit without questions.
+void EndForSignal();
 void HandleSizeEvent();

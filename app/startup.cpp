@@ -107,6 +107,8 @@ void ExitSequence() {
 int RunProgram(int argc, char** argv) {
   if (!platform::Initialise(argc, argv))
     return 1;
+  platform::PostEventOnTerminationSignals(
+      {platform::EventKind::Custom, MainWindow, EventTerminateRequested, {}});
   if (StartUp(argc, argv)) {
     AppState.QuitRequested = 0;
     RunEventLoop();

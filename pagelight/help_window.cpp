@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -23,9 +26,12 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "pagelight/document_style.h"
 #include "pagelight/find_bar.h"
+#include "pagelight/viewer_texts.h"
+#include "pagelight_logo.h"
 
 namespace pagelight {
 
@@ -50,15 +56,29 @@ constexpr int kMaxContentsWidth = 340;
 
 const QString kProgramName = QStringLiteral("Pagelight");
 
-QAction* AddAction(QWidget* owner, const QString& text, const QList<QKeySequence>& keys) {
-  auto* action = new QAction(text, owner);
+QAction* AddAction(QWidget* owner, const QList<QKeySequence>& keys) {
+  auto* action = new QAction(owner);
   action->setShortcuts(keys);
-  if (!keys.isEmpty()) {
-    action->setToolTip(
-        QStringLiteral("%1 (%2)").arg(text, keys.front().toString(QKeySequence::NativeText)));
-  }
   owner->addAction(action);
   return action;
+}
+
+// The tool tip names the first shortcut, where there is one.
+void SetActionText(QAction* action, const char* text) {
+  const QString label = QString::fromUtf8(text);
+  action->setText(label);
+  const QList<QKeySequence> keys = action->shortcuts();
+  action->setToolTip(keys.isEmpty() ? label
+                                    : QStringLiteral("%1 (%2)").arg(
+                                          label, keys.front().toString(QKeySequence::NativeText)));
+}
+
+QIcon LogoIcon() {
+  const std::span<const unsigned char> png = embedded::kLogoPng;
+  QPixmap logo;
+  if (!logo.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG"))
+    return {};
+  return QIcon(logo);
 }
 
 }  // namespace
@@ -69,9 +89,11 @@ HelpWindow::HelpWindow()
       contentsTree_(new QTreeWidget),
       contentsPane_(new QWidget),
       splitter_(new QSplitter(Qt::Horizontal)),
+      contentsLabel_(new QLabel),
       zoomStep_(kNormalZoomStep),
       openWebLink_([](const QUrl& link) { QDesktopServices::openUrl(link); }) {
   setWindowTitle(kProgramName);
+  setWindowIcon(LogoIcon());
   resize(900, 700);
 
   page_->setOpenLinks(false);
@@ -86,11 +108,10 @@ HelpWindow::HelpWindow()
   baseFont_ = page_->font();
   baseFont_.setPointSizeF(baseFont_.pointSizeF() * kPageFontScale);
 
-  auto* contentsLabel = new QLabel(QStringLiteral("Contents"));
-  QFont labelFont = contentsLabel->font();
+  QFont labelFont = contentsLabel_->font();
   labelFont.setBold(true);
-  contentsLabel->setFont(labelFont);
-  contentsLabel->setContentsMargins(4, 10, 8, 6);
+  contentsLabel_->setFont(labelFont);
+  contentsLabel_->setContentsMargins(4, 10, 8, 6);
   contentsTree_->setHeaderHidden(true);
   contentsTree_->setRootIsDecorated(false);
   contentsTree_->setIndentation(16);
@@ -105,7 +126,7 @@ HelpWindow::HelpWindow()
   auto* contentsLayout = new QVBoxLayout(contentsPane_);
   contentsLayout->setContentsMargins(6, 0, 0, 0);
   contentsLayout->setSpacing(0);
-  contentsLayout->addWidget(contentsLabel);
+  contentsLayout->addWidget(contentsLabel_);
   contentsLayout->addWidget(contentsTree_);
 
   auto* pageColumn = new QWidget;
@@ -123,6 +144,7 @@ HelpWindow::HelpWindow()
   setCentralWidget(splitter_);
 
   BuildActions();
+  ApplyTexts(TextsForLanguage(0));
 
   const auto jump = [this](QTreeWidgetItem* item) {
     JumpToContentsEntry(item->data(0, Qt::UserRole).toInt());
@@ -145,65 +167,84 @@ void HelpWindow::BuildActions() {
   toolbar->toggleViewAction()->setEnabled(false);
   setContextMenuPolicy(Qt::NoContextMenu);
 
-  back_ = AddAction(this, QStringLiteral("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
+  back_ = AddAction(this, {QKeySequence(Qt::ALT | Qt::Key_Left)});
   back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
   connect(back_, &QAction::triggered, this, [this] { GoBack(); });
-  forward_ = AddAction(this, QStringLiteral("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
+  forward_ = AddAction(this, {QKeySequence(Qt::ALT | Qt::Key_Right)});
   forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   connect(forward_, &QAction::triggered, this, [this] { GoForward(); });
 
-  contentsAction_ = AddAction(this, QStringLiteral("Contents"), {});
+  contentsAction_ = AddAction(this, {});
   contentsAction_->setCheckable(true);
   contentsAction_->setChecked(true);
-  contentsAction_->setToolTip(QStringLiteral("Show or hide the table of contents"));
   connect(contentsAction_, &QAction::toggled, contentsPane_, &QWidget::setVisible);
 
-  QAction* find = AddAction(this, QStringLiteral("Find"), {QKeySequence::Find});
-  connect(find, &QAction::triggered, this, [this] { findBar_->Open(); });
-  QAction* findNext = AddAction(this, QStringLiteral("Find next"), {QKeySequence(Qt::Key_F3)});
-  connect(findNext, &QAction::triggered, this, [this] { findBar_->FindNext(); });
-  QAction* findPrevious =
-      AddAction(this, QStringLiteral("Find previous"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
-  connect(findPrevious, &QAction::triggered, this, [this] { findBar_->FindPrevious(); });
-  QAction* closeFind =
-      AddAction(this, QStringLiteral("Close find bar"), {QKeySequence(Qt::Key_Escape)});
-  connect(closeFind, &QAction::triggered, this, [this] {
+  find_ = AddAction(this, {QKeySequence::Find});
+  connect(find_, &QAction::triggered, this, [this] { findBar_->Open(); });
+  findNext_ = AddAction(this, {QKeySequence(Qt::Key_F3)});
+  connect(findNext_, &QAction::triggered, this, [this] { findBar_->FindNext(); });
+  findPrevious_ = AddAction(this, {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+  connect(findPrevious_, &QAction::triggered, this, [this] { findBar_->FindPrevious(); });
+  closeFind_ = AddAction(this, {QKeySequence(Qt::Key_Escape)});
+  connect(closeFind_, &QAction::triggered, this, [this] {
     if (findBar_->isVisible())
       findBar_->Close();
   });
 
   // Ctrl+= as well: on most keyboards "+" needs Shift.
-  QAction* zoomOut =
-      AddAction(this, QStringLiteral("Zoom out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-  zoomOut->setIconText(QStringLiteral("\u2212"));
-  connect(zoomOut, &QAction::triggered, this, [this] { ZoomOut(); });
-  zoomReset_ = AddAction(this, QStringLiteral("Actual size"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  zoomOut_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  zoomOut_->setIconText(QStringLiteral("\u2212"));
+  connect(zoomOut_, &QAction::triggered, this, [this] { ZoomOut(); });
+  zoomReset_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_0)});
   connect(zoomReset_, &QAction::triggered, this, [this] { ResetZoom(); });
-  QAction* zoomIn =
-      AddAction(this, QStringLiteral("Zoom in"),
-                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  zoomIn->setIconText(QStringLiteral("+"));
-  connect(zoomIn, &QAction::triggered, this, [this] { ZoomIn(); });
+  zoomIn_ = AddAction(
+      this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  zoomIn_->setIconText(QStringLiteral("+"));
+  connect(zoomIn_, &QAction::triggered, this, [this] { ZoomIn(); });
 
-  QAction* quit =
-      AddAction(this, QStringLiteral("Quit"),
-                {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
-  connect(quit, &QAction::triggered, this, &QWidget::close);
+  quit_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+  connect(quit_, &QAction::triggered, this, &QWidget::close);
 
   toolbar->addAction(back_);
   toolbar->addAction(forward_);
   toolbar->addSeparator();
   toolbar->addAction(contentsAction_);
-  toolbar->addAction(find);
+  toolbar->addAction(find_);
   auto* spacer = new QWidget;
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   toolbar->addWidget(spacer);
-  toolbar->addAction(zoomOut);
+  toolbar->addAction(zoomOut_);
   toolbar->addAction(zoomReset_);
-  toolbar->addAction(zoomIn);
+  toolbar->addAction(zoomIn_);
+}
+
+void HelpWindow::ApplyTexts(const ViewerTexts& texts) {
+  const struct {
+    QAction* action;
+    const char* text;
+  } labels[] = {
+      {back_, texts.back},
+      {forward_, texts.forward},
+      {contentsAction_, texts.contents},
+      {find_, texts.find},
+      {findNext_, texts.find_next},
+      {findPrevious_, texts.find_previous},
+      {closeFind_, texts.close_find_bar},
+      {zoomOut_, texts.zoom_out},
+      {zoomReset_, texts.actual_size},
+      {zoomIn_, texts.zoom_in},
+      {quit_, texts.quit},
+  };
+  for (const auto& label : labels)
+    SetActionText(label.action, label.text);
+  // The toolbar button only shows the name; what it does needs saying.
+  contentsAction_->setToolTip(QString::fromUtf8(texts.contents_tip));
+  contentsLabel_->setText(QString::fromUtf8(texts.contents));
+  findBar_->SetTexts(texts);
 }
 
 void HelpWindow::ShowFile(const QString& path) {
+  ApplyTexts(TextsForHelpFile(path));
   const HelpFile file = ReadHelpFile(path);
   if (file.status == LoadStatus::kLoaded) {
     LoadMarkdown(page_->document(), file.markdown);
@@ -215,6 +256,7 @@ void HelpWindow::ShowFile(const QString& path) {
 }
 
 void HelpWindow::ShowUsage() {
+  ApplyTexts(TextsForLanguage(0));
   LoadMessage(page_->document(), HelpFile{});
   ShowDocument({});
 }
@@ -354,6 +396,27 @@ int HelpWindow::TopPosition() const {
   return std::max(0, document->documentLayout()->hitTest(point, Qt::FuzzyHit));
 }
 
+void HelpWindow::showEvent(QShowEvent* event) {
+  // Centred the first time only: where the reader moves the window afterwards is theirs.
+  if (!placed_) {
+    placed_ = true;
+    CentreOnScreen();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void HelpWindow::CentreOnScreen() {
+  const QScreen* display = screen();
+  if (display == nullptr)
+    return;
+  const QRect area = display->availableGeometry();
+  // The frame is counted where the system already knows it; on X11 it is not known before the
+  // window is mapped, and a title bar is small enough to leave out.
+  const QSize size = frameGeometry().size().boundedTo(area.size());
+  move(area.x() + (area.width() - size.width()) / 2,
+       area.y() + (area.height() - size.height()) / 2);
+}
+
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == page_->viewport()) {
     switch (event->type()) {
@@ -446,7 +509,11 @@ void HelpWindow::SetZoomStep(int step) {
 void HelpWindow::FitReadingWidth() {
   QTextDocument* document = page_->document();
   const double factor = kZoomPercents[zoomStep_] / 100.0;
-  const double column = QFontMetricsF(page_->font()).averageCharWidth() * kReadingColumnChars;
+  // Code lines are never wrapped, so the column grows for a wide code box while the window has
+  // room; beyond that the page scrolls sideways.
+  const double column =
+      std::max(QFontMetricsF(page_->font()).averageCharWidth() * kReadingColumnChars,
+               WidestCodeBox(*document));
   const double side = std::max(kMinSideMargin * factor, (page_->viewport()->width() - column) / 2);
   QTextFrameFormat format = document->rootFrame()->frameFormat();
   const double top = kTopBottomMargin * factor;

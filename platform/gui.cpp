@@ -203,6 +203,13 @@ bool IsInitialised() {
 }
 
 void EndProcess(int code) {
+  // Shutting the toolkit down hands text we own on the clipboard to the desktop's clipboard
+  // manager, so what was copied just before quitting stays pasteable. Threads still running
+  // are not joined: _exit ends them, with the exit code asked for.
+  if (g_application != nullptr) {
+    delete g_application;
+    g_application = nullptr;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(code);

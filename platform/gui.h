@@ -37,7 +37,8 @@ struct Size {
 // and returns false when there is no display to open windows on.
 bool Initialise(int& argc, char** argv);
 bool IsInitialised();
-// Ends the process at once with `code`; threads still running are not joined.
+// Ends the process with `code`; threads still running are not joined. The toolkit is shut
+// down first, so copied text is handed to the desktop's clipboard manager and outlives us.
 [[noreturn]] void EndProcess(int code);
 
 // ---- Events ---------------------------------------------------------------------------------
@@ -50,8 +51,10 @@ enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3 };
 struct Event {
   EventKind kind = EventKind::None;
   int window = -1;
-  int id = -1;       // control id, menu item id, key code or custom event number
-  std::string data;  // Drop: the dropped native paths, separated by '\n'
+  int id = -1;  // control id, menu item id, key code or custom event number
+  // Drop: the dropped native paths, one per entry (a name may hold any byte but NUL, a line
+  // feed included, so they are never joined into one text).
+  std::vector<std::string> paths;
 };
 
 // Blocks until an event is queued, running the toolkit's loop meanwhile.
@@ -62,6 +65,9 @@ std::optional<Event> PollEvent();
 void PostEvent(const Event& event);
 // Puts an event back at the front of the queue, so it is the next one WaitEvent returns.
 void PushBackEvent(const Event& event);
+// SIGTERM and SIGHUP (a logout, "kill") no longer end the process at once: each queues `event`
+// for the main loop instead, so the program can end as a quit would. Call after Initialise.
+bool PostEventOnTerminationSignals(const Event& event);
 // Lets the toolkit handle what is pending (repaints, input) without taking events.
 void ProcessPendingWork();
 

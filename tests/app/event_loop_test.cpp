@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{{EventKind::Control, AboutWindow, DeleteAllButton, {}}, nullptr},
                     DispatchCase{{EventKind::Control, 7, DeleteAllButton, {}}, nullptr},
                     DispatchCase{{EventKind::Control, MainWindow, SourceFrame, {}}, nullptr},
-                    DispatchCase{{EventKind::Drop, MainWindow, SaveButton, "/nowhere"}, nullptr},
+                    DispatchCase{{EventKind::Drop, MainWindow, SaveButton, {"/nowhere"}}, nullptr},
                     DispatchCase{{EventKind::Key, MainWindow, platform::KeyReturn, {}}, nullptr}));
 
 TEST_F(EventLoopTest, AlgorithmOptionEventsChooseTheAlgorithm) {

@@ -51,7 +51,7 @@ TEST_F(IntakeTest, DroppedFolderGivesItsFilesSortedButNotItsSubFolders) {
   temp.WriteFile("drop/A.txt", "a");
   temp.WriteFile("drop/.hidden", "h");
   temp.WriteFile("drop/sub/deep.txt", "d");
-  AddDroppedPaths(temp.path() + "drop");
+  AddDroppedPaths({temp.path() + "drop"});
   ASSERT_EQ(Rows(), 3);
   EXPECT_EQ(Row(0), U(temp.path() + "drop/.hidden"));
   EXPECT_EQ(Row(1), U(temp.path() + "drop/A.txt"));
@@ -76,7 +76,7 @@ TEST_F(IntakeTest, SeveralDroppedItemsAddInOrderAndTheLastSetsTheSource) {
   const std::string first = temp.WriteFile("one/1.txt", "1");
   temp.WriteFile("two/2.txt", "2");
   const std::string third = temp.WriteFile("three/3.txt", "3");
-  AddDroppedPaths(first + "\n" + temp.path() + "two\n\n" + temp.path() + "missing\n" + third);
+  AddDroppedPaths({first, temp.path() + "two", "", temp.path() + "missing", third});
   ASSERT_EQ(Rows(), 3);
   EXPECT_EQ(Row(1), U(temp.path() + "two/2.txt"));
   EXPECT_EQ(Source(), U(temp.path() + "three/"));
@@ -127,11 +127,27 @@ TEST_F(IntakeTest, DropFromAFileManagerDecodesItsUriList) {
   ASSERT_TRUE(drop.has_value());
   EXPECT_EQ(drop->kind, platform::EventKind::Drop);
   EXPECT_EQ(drop->id, FileList);
-  EXPECT_EQ(drop->data, temp.path() + "with space\n" + temp.path() + "raw\xff.bin");
+  EXPECT_EQ(drop->paths,
+            (std::vector<std::string>{temp.path() + "with space", temp.path() + "raw\xff.bin"}));
   DispatchEvent(*drop);
   ASSERT_EQ(Rows(), 2);
   EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), spaced);
   EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 1), temp.path() + "raw\xff.bin");
+}
+
+// A dropped name holding a line feed is that one file: never split into two names, of which
+// the second would be taken relative to the working folder (where a decoy waits).
+TEST_F(IntakeTest, DroppedNameWithALineFeedStaysOneFile) {
+  const std::string dropped = temp.WriteFile("drop/a\nb", "real");
+  temp.WriteFile("work/b", "decoy");
+  ASSERT_EQ(chdir((temp.path() + "work").c_str()), 0);
+  platform::SimulateDrop(MainWindow, FileList, "file://" + temp.path() + "drop/a%0Ab\r\n");
+  const std::optional<platform::Event> drop = platform::PollEvent();
+  ASSERT_TRUE(drop.has_value());
+  DispatchEvent(*drop);
+  ASSERT_EQ(chdir("/"), 0);
+  ASSERT_EQ(Rows(), 1);
+  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), dropped);
 }
 
 TEST_F(IntakeTest, DisabledListTakesNoDrop) {

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -25,26 +30,26 @@ using pagelight_test::Scratch;
 class HelpWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    window.resize(900, 700);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window_.resize(900, 700);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   }
 
   // Shows a page written for the test.
   void ShowPage(const QByteArray& markdown) {
-    const QString path = scratch.Write(QStringLiteral("page.help"), markdown);
+    const QString path = scratch_.Write(QStringLiteral("page.help"), markdown);
     ASSERT_FALSE(path.isEmpty());
-    window.ShowFile(path);
+    window_.ShowFile(path);
   }
 
   void ShowEnglishHelp() {
-    window.ShowFile(QString::fromStdString(SourcePath("help/Sumvane_2057.help")));
+    window_.ShowFile(QString::fromStdString(SourcePath("help/Sumvane_2057.help")));
   }
 
   QStringList ContentsTexts(int level) const {
     QStringList texts;
-    for (const Heading& entry : window.Contents()) {
+    for (const Heading& entry : window_.Contents()) {
       if (entry.level == level)
         texts << entry.text;
     }
@@ -52,8 +57,8 @@ class HelpWindowTest : public testing::Test {
   }
 
   int ContentsIndex(const QString& text) const {
-    for (int index = 0; index < static_cast<int>(window.Contents().size()); ++index) {
-      if (window.Contents()[index].text == text)
+    for (int index = 0; index < static_cast<int>(window_.Contents().size()); ++index) {
+      if (window_.Contents()[index].text == text)
         return index;
     }
     return -1;
@@ -61,16 +66,16 @@ class HelpWindowTest : public testing::Test {
 
   // The text of the block at the top of the view.
   QString TopBlockText() const {
-    return window.Page()->document()->findBlock(window.TopPosition()).text();
+    return window_.Page()->document()->findBlock(window_.TopPosition()).text();
   }
 
-  int ScrollValue() const { return window.Page()->verticalScrollBar()->value(); }
+  int ScrollValue() const { return window_.Page()->verticalScrollBar()->value(); }
 
-  QString SelectedText() const { return window.Page()->textCursor().selectedText(); }
-  int SelectionStart() const { return window.Page()->textCursor().selectionStart(); }
+  QString SelectedText() const { return window_.Page()->textCursor().selectedText(); }
+  int SelectionStart() const { return window_.Page()->textCursor().selectionStart(); }
 
-  Scratch scratch;
-  HelpWindow window;
+  Scratch scratch_;
+  HelpWindow window_;
 };
 
 TEST_F(HelpWindowTest, ShippedHelpFilesShowTitleAndSectionsInOrder) {
@@ -79,16 +84,16 @@ TEST_F(HelpWindowTest, ShippedHelpFilesShowTitleAndSectionsInOrder) {
   for (const QString& path : files) {
     SCOPED_TRACE(path.toStdString());
     const pagelight_test::Outline outline = pagelight_test::ReadOutline(path);
-    window.ShowFile(path);
-    EXPECT_EQ(window.Title(), outline.title);
-    EXPECT_EQ(window.windowTitle(), outline.title + QStringLiteral(" \u2014 Pagelight"));
+    window_.ShowFile(path);
+    EXPECT_EQ(window_.Title(), outline.title);
+    EXPECT_EQ(window_.windowTitle(), outline.title + QStringLiteral(" \u2014 Pagelight"));
     // Every help file has the same ten sections, so every contents list looks alike.
     EXPECT_EQ(outline.sections.size(), 10);
     EXPECT_EQ(ContentsTexts(2), outline.sections);
-    ASSERT_FALSE(window.Contents().empty());
-    EXPECT_EQ(window.Contents().front().text, outline.title);
-    EXPECT_TRUE(window.ContentsTree()->isVisible());
-    EXPECT_EQ(window.ContentsTree()->topLevelItemCount(), 11);
+    ASSERT_FALSE(window_.Contents().empty());
+    EXPECT_EQ(window_.Contents().front().text, outline.title);
+    EXPECT_TRUE(window_.ContentsTree()->isVisible());
+    EXPECT_EQ(window_.ContentsTree()->topLevelItemCount(), 11);
   }
 }
 
@@ -96,31 +101,94 @@ TEST_F(HelpWindowTest, LevelThreeHeadingsNestUnderTheirSection) {
   ShowPage("# Guide\n\n## First\n\n### Detail A\n\n### Detail B\n\n## Second\n");
   EXPECT_EQ(ContentsTexts(2), (QStringList{"First", "Second"}));
   EXPECT_EQ(ContentsTexts(3), (QStringList{"Detail A", "Detail B"}));
-  const QTreeWidgetItem* first = window.ContentsTree()->topLevelItem(1);
+  const QTreeWidgetItem* first = window_.ContentsTree()->topLevelItem(1);
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->childCount(), 2);
   EXPECT_EQ(first->child(1)->text(0), QStringLiteral("Detail B"));
 }
 
 TEST_F(HelpWindowTest, MissingFileShowsAMessageNamingIt) {
-  const QString path = scratch.Path(QStringLiteral("Sumvane_2057.help"));
-  window.ShowFile(path);
-  EXPECT_EQ(window.Title(), QStringLiteral("Help file not found"));
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Help file not found \u2014 Pagelight"));
-  EXPECT_TRUE(window.Page()->toPlainText().contains(path));
-  EXPECT_FALSE(window.ContentsTree()->isVisible());
-  EXPECT_TRUE(window.isVisible());
+  const QString path = scratch_.Path(QStringLiteral("Sumvane_2057.help"));
+  window_.ShowFile(path);
+  EXPECT_EQ(window_.Title(), QStringLiteral("Help file not found"));
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Help file not found \u2014 Pagelight"));
+  EXPECT_TRUE(window_.Page()->toPlainText().contains(path));
+  EXPECT_FALSE(window_.ContentsTree()->isVisible());
+  EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(HelpWindowTest, ControlsSpeakTheLanguageOfTheHelpFile) {
+  const struct {
+    QString file;
+    QStringList toolbar;  // Back, Forward, Contents, Find
+    QString match_case;
+    QString not_found;
+    QString first_match;  // the status after the first match, as a pattern
+  } cases[] = {
+      {QStringLiteral("Sumvane_1031.help"),
+       {QStringLiteral("Zurück"), QStringLiteral("Vorwärts"), QStringLiteral("Inhalt"),
+        QStringLiteral("Suchen")},
+       QStringLiteral("Groß-/Kleinschreibung beachten"),
+       QStringLiteral("Nicht gefunden"),
+       QStringLiteral("^1 von [0-9]+$")},
+      {QStringLiteral("Sumvane_1041.help"),
+       {QStringLiteral("戻る"), QStringLiteral("進む"), QStringLiteral("目次"),
+        QStringLiteral("検索")},
+       QStringLiteral("大文字と小文字を区別"),
+       QStringLiteral("見つかりません"),
+       QStringLiteral("^[0-9]+ 件中 1 件目$")},
+      // Back to English: the texts follow each file, they do not stick.
+      {QStringLiteral("Sumvane_2057.help"),
+       {QStringLiteral("Back"), QStringLiteral("Forward"), QStringLiteral("Contents"),
+        QStringLiteral("Find")},
+       QStringLiteral("Match case"),
+       QStringLiteral("Not found"),
+       QStringLiteral("^1 of [0-9]+$")},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.file.toStdString());
+    window_.ShowFile(QString::fromStdString(SourcePath("help/")) + test.file);
+    QStringList toolbarTexts;
+    for (const QAction* action : window_.findChild<QToolBar*>()->actions()) {
+      if (!action->isSeparator())
+        toolbarTexts << action->text();
+    }
+    EXPECT_EQ(toolbarTexts.mid(0, 4), test.toolbar);
+    QStringList labels;
+    for (const QLabel* label : window_.findChildren<QLabel*>())
+      labels << label->text();
+    EXPECT_TRUE(labels.contains(test.toolbar.at(2))) << labels.join(u'|').toStdString();
+
+    FindBar* finder = window_.Finder();
+    finder->Open();
+    EXPECT_EQ(finder->findChild<QCheckBox*>()->text(), test.match_case);
+    finder->Field()->setText(QStringLiteral("no such words anywhere"));
+    EXPECT_EQ(finder->StatusText(), test.not_found);
+    // Every help file names the program.
+    finder->Field()->setText(QStringLiteral("Sumvane"));
+    EXPECT_TRUE(QRegularExpression(test.first_match).match(finder->StatusText()).hasMatch())
+        << finder->StatusText().toStdString();
+    finder->Close();
+  }
+}
+
+TEST_F(HelpWindowTest, MissingHelpFileIsReportedInItsLanguage) {
+  const QString path = scratch_.Path(QStringLiteral("Sumvane_1031.help"));
+  window_.ShowFile(path);
+  EXPECT_EQ(window_.Title(), QStringLiteral("Hilfedatei nicht gefunden"));
+  EXPECT_TRUE(window_.Page()->toPlainText().contains(path));
+  EXPECT_EQ(window_.findChild<QToolBar*>()->actions().front()->text(), QStringLiteral("Zurück"));
 }
 
 TEST_F(HelpWindowTest, StartWithoutFileShowsUsage) {
-  window.ShowUsage();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Pagelight"));
-  EXPECT_TRUE(window.Page()->toPlainText().contains(QStringLiteral("pagelight <help file>")));
+  window_.ShowUsage();
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Pagelight"));
+  EXPECT_TRUE(window_.Page()->toPlainText().contains(QStringLiteral("pagelight <help file>")));
 }
 
 TEST_F(HelpWindowTest, FileWithoutTitleIsNamedAfterTheFile) {
   ShowPage("Only text.\n\n## Part\n");
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("page.help \u2014 Pagelight"));
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("page.help \u2014 Pagelight"));
 }
 
 TEST_F(HelpWindowTest, ContentsClickScrollsTheHeadingToTheTop) {
@@ -128,65 +196,65 @@ TEST_F(HelpWindowTest, ContentsClickScrollsTheHeadingToTheTop) {
   const int index = ContentsIndex(QStringLiteral("Verifying a checksum"));
   ASSERT_GE(index, 0);
   QTreeWidgetItem* item = nullptr;
-  for (QTreeWidgetItemIterator it(window.ContentsTree()); *it; ++it) {
+  for (QTreeWidgetItemIterator it(window_.ContentsTree()); *it; ++it) {
     if ((*it)->data(0, Qt::UserRole).toInt() == index)
       item = *it;
   }
   ASSERT_NE(item, nullptr);
-  const QRect rect = window.ContentsTree()->visualItemRect(item);
-  QTest::mouseClick(window.ContentsTree()->viewport(), Qt::LeftButton, {}, rect.center());
+  const QRect rect = window_.ContentsTree()->visualItemRect(item);
+  QTest::mouseClick(window_.ContentsTree()->viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_GT(ScrollValue(), 0);
   EXPECT_EQ(TopBlockText(), QStringLiteral("Verifying a checksum"));
-  EXPECT_TRUE(window.CanGoBack());
+  EXPECT_TRUE(window_.CanGoBack());
 }
 
 TEST_F(HelpWindowTest, BackAndForwardAfterTwoContentsJumps) {
   ShowEnglishHelp();
   const int start = ScrollValue();
-  window.JumpToContentsEntry(ContentsIndex(QStringLiteral("Adding files")));
+  window_.JumpToContentsEntry(ContentsIndex(QStringLiteral("Adding files")));
   const int first = ScrollValue();
-  window.JumpToContentsEntry(ContentsIndex(QStringLiteral("The result format")));
+  window_.JumpToContentsEntry(ContentsIndex(QStringLiteral("The result format")));
   const int second = ScrollValue();
   ASSERT_LT(start, first);
   ASSERT_LT(first, second);
-  EXPECT_FALSE(window.CanGoForward());
+  EXPECT_FALSE(window_.CanGoForward());
 
-  window.GoBack();
+  window_.GoBack();
   EXPECT_EQ(ScrollValue(), first);
   EXPECT_EQ(TopBlockText(), QStringLiteral("Adding files"));
-  window.GoBack();
+  window_.GoBack();
   EXPECT_EQ(ScrollValue(), start);
-  EXPECT_FALSE(window.CanGoBack());
-  window.GoBack();  // nothing further back
+  EXPECT_FALSE(window_.CanGoBack());
+  window_.GoBack();  // nothing further back
   EXPECT_EQ(ScrollValue(), start);
 
-  window.GoForward();
+  window_.GoForward();
   EXPECT_EQ(ScrollValue(), first);
-  window.GoForward();
+  window_.GoForward();
   EXPECT_EQ(ScrollValue(), second);
   EXPECT_EQ(TopBlockText(), QStringLiteral("The result format"));
-  EXPECT_FALSE(window.CanGoForward());
+  EXPECT_FALSE(window_.CanGoForward());
 }
 
 TEST_F(HelpWindowTest, RepeatedJumpToAnEntryNearTheEndAddsNoHistoryStep) {
   ShowEnglishHelp();
   // The last section cannot scroll to the top, so the view stands elsewhere after the jump.
-  const int last = static_cast<int>(window.Contents().size()) - 1;
-  window.JumpToContentsEntry(last);
-  window.JumpToContentsEntry(last);
-  window.GoBack();
+  const int last = static_cast<int>(window_.Contents().size()) - 1;
+  window_.JumpToContentsEntry(last);
+  window_.JumpToContentsEntry(last);
+  window_.GoBack();
   EXPECT_EQ(ScrollValue(), 0);
-  EXPECT_FALSE(window.CanGoBack());
+  EXPECT_FALSE(window_.CanGoBack());
 }
 
 TEST_F(HelpWindowTest, AltLeftAndAltRightStepThroughTheHistory) {
   ShowEnglishHelp();
-  window.JumpToContentsEntry(ContentsIndex(QStringLiteral("Adding files")));
-  window.JumpToContentsEntry(ContentsIndex(QStringLiteral("Languages")));
-  window.Page()->setFocus();
-  QTest::keyClick(window.Page(), Qt::Key_Left, Qt::AltModifier);
+  window_.JumpToContentsEntry(ContentsIndex(QStringLiteral("Adding files")));
+  window_.JumpToContentsEntry(ContentsIndex(QStringLiteral("Languages")));
+  window_.Page()->setFocus();
+  QTest::keyClick(window_.Page(), Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(TopBlockText(), QStringLiteral("Adding files"));
-  QTest::keyClick(window.Page(), Qt::Key_Right, Qt::AltModifier);
+  QTest::keyClick(window_.Page(), Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(TopBlockText(), QStringLiteral("Languages"));
 }
 
@@ -197,31 +265,31 @@ TEST_F(HelpWindowTest, InPageLinkJumpsToItsHeadingAndBackReturns) {
       QByteArray("Line of filler text.\n\n").repeated(80) +
       "## The last part\n\nEnd.\n\n## Über das Ende\n\nMore.\n\n" +
       QByteArray("More filler.\n\n").repeated(40));
-  window.FollowLink(QUrl(QStringLiteral("#the-last-part")));
+  window_.FollowLink(QUrl(QStringLiteral("#the-last-part")));
   EXPECT_EQ(TopBlockText(), QStringLiteral("The last part"));
-  window.GoBack();
+  window_.GoBack();
   EXPECT_EQ(ScrollValue(), 0);
-  window.FollowLink(QUrl(QStringLiteral("#%C3%BCber-das-ende")));
+  window_.FollowLink(QUrl(QStringLiteral("#%C3%BCber-das-ende")));
   EXPECT_EQ(TopBlockText(), QStringLiteral("Über das Ende"));
 }
 
 TEST_F(HelpWindowTest, WebLinksGoToTheBrowserOtherLinksAreIgnored) {
   ShowPage("# Guide\n\ntext\n");
   QList<QUrl> opened;
-  window.SetWebLinkOpener([&opened](const QUrl& link) { opened << link; });
-  window.FollowLink(QUrl(QStringLiteral("https://example.com/a")));
-  window.FollowLink(QUrl(QStringLiteral("HTTP://example.com/b")));
-  window.FollowLink(QUrl(QStringLiteral("file:///etc/passwd")));
-  window.FollowLink(QUrl(QStringLiteral("other.help#guide")));
-  window.FollowLink(QUrl(QStringLiteral("#no-such-heading")));
+  window_.SetWebLinkOpener([&opened](const QUrl& link) { opened << link; });
+  window_.FollowLink(QUrl(QStringLiteral("https://example.com/a")));
+  window_.FollowLink(QUrl(QStringLiteral("HTTP://example.com/b")));
+  window_.FollowLink(QUrl(QStringLiteral("file:///etc/passwd")));
+  window_.FollowLink(QUrl(QStringLiteral("other.help#guide")));
+  window_.FollowLink(QUrl(QStringLiteral("#no-such-heading")));
   EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.com/a")),
                                  QUrl(QStringLiteral("HTTP://example.com/b"))}));
-  EXPECT_FALSE(window.CanGoBack());
+  EXPECT_FALSE(window_.CanGoBack());
 }
 
 TEST_F(HelpWindowTest, FindNextAndPreviousWalkTheMatchesRoundTheEnds) {
   ShowPage("# Fruit\n\nAn apple a day.\n\nNo apple, no pie.\n\nThe last APPLE.\n");
-  FindBar* finder = window.Finder();
+  FindBar* finder = window_.Finder();
   finder->Field()->setText(QStringLiteral("apple"));
   const int first = SelectionStart();
   EXPECT_EQ(finder->StatusText(), QStringLiteral("1 of 3"));
@@ -240,17 +308,17 @@ TEST_F(HelpWindowTest, FindNextAndPreviousWalkTheMatchesRoundTheEnds) {
   EXPECT_EQ(SelectionStart(), third);
   EXPECT_TRUE(finder->FindPrevious());
   EXPECT_EQ(SelectionStart(), second);
-  EXPECT_EQ(window.Page()->extraSelections().size(), 3);
+  EXPECT_EQ(window_.Page()->extraSelections().size(), 3);
 }
 
 TEST_F(HelpWindowTest, FindSaysNotFoundAndHonoursMatchCase) {
   ShowPage("# Fruit\n\nAn apple a day.\n\nThe last APPLE.\n");
-  FindBar* finder = window.Finder();
+  FindBar* finder = window_.Finder();
   finder->Field()->setText(QStringLiteral("pear"));
   EXPECT_TRUE(finder->NotFound());
   EXPECT_EQ(finder->StatusText(), QStringLiteral("Not found"));
   EXPECT_FALSE(finder->FindNext());
-  EXPECT_TRUE(window.Page()->extraSelections().isEmpty());
+  EXPECT_TRUE(window_.Page()->extraSelections().isEmpty());
   EXPECT_TRUE(SelectedText().isEmpty());
 
   finder->Field()->setText(QStringLiteral("APPLE"));
@@ -262,9 +330,9 @@ TEST_F(HelpWindowTest, FindSaysNotFoundAndHonoursMatchCase) {
 
 TEST_F(HelpWindowTest, FindKeysOpenSearchAndCloseTheBar) {
   ShowPage("# Fruit\n\nOne apple.\n\nTwo apple.\n\nThree apple.\n");
-  FindBar* finder = window.Finder();
-  window.Page()->setFocus();
-  QTest::keyClick(window.Page(), Qt::Key_F, Qt::ControlModifier);
+  FindBar* finder = window_.Finder();
+  window_.Page()->setFocus();
+  QTest::keyClick(window_.Page(), Qt::Key_F, Qt::ControlModifier);
   ASSERT_TRUE(finder->isVisible());
   ASSERT_TRUE(finder->Field()->hasFocus());
   QTest::keyClicks(finder->Field(), QStringLiteral("apple"));
@@ -281,69 +349,135 @@ TEST_F(HelpWindowTest, FindKeysOpenSearchAndCloseTheBar) {
 
   QTest::keyClick(finder->Field(), Qt::Key_Escape);
   EXPECT_FALSE(finder->isVisible());
-  EXPECT_TRUE(window.Page()->extraSelections().isEmpty());
-  EXPECT_TRUE(window.Page()->hasFocus());
+  EXPECT_TRUE(window_.Page()->extraSelections().isEmpty());
+  EXPECT_TRUE(window_.Page()->hasFocus());
 
   // F3 on the page goes on with the last search.
-  QTest::keyClick(window.Page(), Qt::Key_F3);
+  QTest::keyClick(window_.Page(), Qt::Key_F3);
   EXPECT_TRUE(finder->isVisible());
   EXPECT_EQ(SelectionStart(), second);
 }
 
 TEST_F(HelpWindowTest, ZoomChangesTheFontSizeWithinLimits) {
   ShowEnglishHelp();
-  const double normal = window.Page()->font().pointSizeF();
-  window.ZoomIn();
-  EXPECT_GT(window.Page()->font().pointSizeF(), normal);
-  EXPECT_GT(window.ZoomPercent(), 100);
-  window.ResetZoom();
-  EXPECT_DOUBLE_EQ(window.Page()->font().pointSizeF(), normal);
-  window.ZoomOut();
-  EXPECT_LT(window.Page()->font().pointSizeF(), normal);
+  const double normal = window_.Page()->font().pointSizeF();
+  window_.ZoomIn();
+  EXPECT_GT(window_.Page()->font().pointSizeF(), normal);
+  EXPECT_GT(window_.ZoomPercent(), 100);
+  window_.ResetZoom();
+  EXPECT_DOUBLE_EQ(window_.Page()->font().pointSizeF(), normal);
+  window_.ZoomOut();
+  EXPECT_LT(window_.Page()->font().pointSizeF(), normal);
 
   for (int step = 0; step < 30; ++step)
-    window.ZoomOut();
-  EXPECT_EQ(window.ZoomPercent(), 50);
-  EXPECT_GT(window.Page()->font().pointSizeF(), 0);
+    window_.ZoomOut();
+  EXPECT_EQ(window_.ZoomPercent(), 50);
+  EXPECT_GT(window_.Page()->font().pointSizeF(), 0);
   for (int step = 0; step < 30; ++step)
-    window.ZoomIn();
-  EXPECT_EQ(window.ZoomPercent(), 300);
+    window_.ZoomIn();
+  EXPECT_EQ(window_.ZoomPercent(), 300);
 }
 
 TEST_F(HelpWindowTest, ZoomKeysWork) {
   ShowEnglishHelp();
-  window.Page()->setFocus();
-  QTest::keyClick(window.Page(), Qt::Key_Equal, Qt::ControlModifier);
-  EXPECT_EQ(window.ZoomPercent(), 110);
-  QTest::keyClick(window.Page(), Qt::Key_Plus, Qt::ControlModifier);
-  EXPECT_EQ(window.ZoomPercent(), 125);
-  QTest::keyClick(window.Page(), Qt::Key_Minus, Qt::ControlModifier);
-  EXPECT_EQ(window.ZoomPercent(), 110);
-  QTest::keyClick(window.Page(), Qt::Key_0, Qt::ControlModifier);
-  EXPECT_EQ(window.ZoomPercent(), 100);
+  window_.Page()->setFocus();
+  QTest::keyClick(window_.Page(), Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(window_.ZoomPercent(), 110);
+  QTest::keyClick(window_.Page(), Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(window_.ZoomPercent(), 125);
+  QTest::keyClick(window_.Page(), Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(window_.ZoomPercent(), 110);
+  QTest::keyClick(window_.Page(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(window_.ZoomPercent(), 100);
 }
 
 TEST_F(HelpWindowTest, ZoomScalesCodeAndKeepsTheReadingPlace) {
   ShowEnglishHelp();
-  window.JumpToContentsEntry(ContentsIndex(QStringLiteral("The result format")));
-  const QTextDocument* document = window.Page()->document();
+  window_.JumpToContentsEntry(ContentsIndex(QStringLiteral("The result format")));
+  const QTextDocument* document = window_.Page()->document();
   QTextBlock code = document->begin();
   while (code.isValid() && !code.text().startsWith(QStringLiteral("/home/anna/Documents/locked"))) {
     code = code.next();
   }
   ASSERT_TRUE(code.isValid());
   const double codeLineHeight = code.layout()->lineAt(0).height();
-  window.ZoomIn();
-  window.ZoomIn();
-  window.ZoomIn();
+  window_.ZoomIn();
+  window_.ZoomIn();
+  window_.ZoomIn();
   EXPECT_GT(code.layout()->lineAt(0).height(), codeLineHeight * 1.3);
   EXPECT_EQ(TopBlockText(), QStringLiteral("The result format"));
 }
 
+// The result-format example must show one line per file, so its lines may not wrap; what the
+// window cannot show scrolls sideways.
+TEST_F(HelpWindowTest, CodeLinesAreLaidOutWholeAndCanBeScrolledTo) {
+  ShowEnglishHelp();
+  QApplication::processEvents();
+  QTextDocument* document = window_.Page()->document();
+  int exampleLines = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(QStringLiteral("/home/anna/Documents/")))
+      continue;
+    SCOPED_TRACE(block.text().toStdString());
+    ++exampleLines;
+    const QRectF box = document->documentLayout()->blockBoundingRect(block);
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_EQ(block.layout()->lineCount(), 1);
+    // The end of the line lies within the page, which the horizontal scroll bar can reach.
+    const double lineEnd = box.left() + block.layout()->lineAt(0).naturalTextWidth();
+    const QScrollBar* bar = window_.Page()->horizontalScrollBar();
+    EXPECT_LE(lineEnd, window_.Page()->viewport()->width() + bar->maximum());
+  }
+  EXPECT_EQ(exampleLines, 3);
+}
+
+// With room enough the reading column widens to hold the longest code line, so nothing needs
+// scrolling; Japanese folder names in the example are drawn with a fallback font of other widths.
+TEST_F(HelpWindowTest, WideWindowShowsWholeCodeLinesWithoutScrolling) {
+  window_.resize(1500, 800);
+  for (const QString& name :
+       {QStringLiteral("Sumvane_2057.help"), QStringLiteral("Sumvane_1041.help")}) {
+    SCOPED_TRACE(name.toStdString());
+    window_.ShowFile(QString::fromStdString(SourcePath("help/")) + name);
+    QApplication::processEvents();
+    EXPECT_EQ(window_.Page()->horizontalScrollBar()->maximum(), 0);
+    QTextDocument* document = window_.Page()->document();
+    int exampleLines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      if (!block.text().startsWith(QStringLiteral("/home/")))
+        continue;
+      ++exampleLines;
+      const QRectF box = document->documentLayout()->blockBoundingRect(block);
+      ASSERT_EQ(block.layout()->lineCount(), 1);
+      EXPECT_LE(box.left() + block.layout()->lineAt(0).naturalTextWidth(),
+                window_.Page()->viewport()->width());
+    }
+    EXPECT_GE(exampleLines, 3);
+  }
+}
+
+TEST(HelpWindowPlacement, FirstShowIsCentredWithTheLogoAsIcon) {
+  HelpWindow window;
+  EXPECT_FALSE(window.windowIcon().isNull());
+  EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect area = window.screen()->availableGeometry();
+  EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 2)
+      << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  // Where the reader puts the window afterwards is left alone.
+  window.hide();
+  window.move(area.topLeft() + QPoint(5, 7));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.pos(), area.topLeft() + QPoint(5, 7));
+}
+
 TEST_F(HelpWindowTest, CtrlQClosesTheWindow) {
   ShowEnglishHelp();
-  QTest::keyClick(window.Page(), Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_FALSE(window.isVisible());
+  QTest::keyClick(window_.Page(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_.isVisible());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "tests/pagelight/test_files.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
-
-#include "tests/support/test_paths.h"
 
 namespace pagelight_test {
 

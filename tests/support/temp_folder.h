@@ -2,6 +2,8 @@
 // small file helpers the tests share.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,5 +45,8 @@ unsigned PermissionsOf(const std::string& path);
 // Runs `step` in a child process as a user without privileges (nobody when the tests run as
 // root, since root passes every permission check). Empty when the child could not be run.
 std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step);
+// Runs `step` in a child process as user and group `user` when the tests run as root (as the
+// test's own user otherwise). Empty when the child could not be run.
+std::optional<bool> RunAsUser(uid_t user, const std::function<bool()>& step);
 // Deterministic pseudo-random bytes, different for each seed.
 std::string PseudoRandomBytes(size_t count, uint64_t seed);
