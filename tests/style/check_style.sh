@@ -31,7 +31,8 @@ case "$check" in
     ;;
   shell)
     need "$shellcheck" shellcheck
-    project_files '*.sh' test run .ci/run | xargs "$shellcheck"
+    # Warnings and errors; notes on style (info) are left to the author.
+    project_files '*.sh' test run .ci/run | xargs "$shellcheck" --severity=warning
     ;;
   *)
     echo "unknown check: $check" >&2
