@@ -181,8 +181,12 @@ void ConfirmQuit(bool fromCloseBox) {
 }
 
 void HandleSizeEvent() {
-  const platform::Size inner = platform::WindowInnerSize(MainWindow);
+  platform::Size inner = platform::WindowInnerSize(MainWindow);
   const platform::Size client = platform::WindowClientSize(MainWindow);
+  // A maximised window may report more than the screen offers; the next start must not open
+  // larger than the screen.
+  if (platform::IsWindowMaximised(MainWindow))
+    inner = FitWindowSize(inner.width, inner.height, platform::AvailableScreenArea());
   AppState.WindowWidth = inner.width;
   AppState.WindowHeight = inner.height;
   LayoutControls(client.width, client.height);

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/product_info.h"
@@ -157,9 +159,23 @@ void RestoreSelections() {
   EnableBitsOptionsFor(AppState.Algorithm);
 }
 
+platform::Size FitWindowSize(int64_t width, int64_t height, platform::Rect available) {
+  const auto fit = [](int64_t stored, int minimum, int room) {
+    return static_cast<int>(std::clamp<int64_t>(stored, minimum, std::max(minimum, room)));
+  };
+  return {fit(width, kMainWindowMinimum.width, available.width),
+          fit(height, kMainWindowMinimum.height, available.height)};
+}
+
 bool OpenMainWindow() {
-  const int width = static_cast<int>(AppState.WindowWidth);
-  const int height = static_cast<int>(AppState.WindowHeight);
+  // The stored size is whatever the file said: fit it before anything computes with it, and keep
+  // the fitted size, so that a bad value is not written back at exit.
+  const platform::Size size =
+      FitWindowSize(AppState.WindowWidth, AppState.WindowHeight, platform::AvailableScreenArea());
+  AppState.WindowWidth = size.width;
+  AppState.WindowHeight = size.height;
+  const int width = size.width;
+  const int height = size.height;
   const std::u16string title =
       std::u16string(kProductName) + u" v" + kProductVersion + u" (x64) - " + kCompanyName;
   platform::WindowSpec window{title,
@@ -169,7 +185,7 @@ bool OpenMainWindow() {
                               -1};
   if (!platform::OpenWindow(MainWindow, window))
     return false;
-  platform::SetWindowMinimumSize(MainWindow, {840, 600});
+  platform::SetWindowMinimumSize(MainWindow, kMainWindowMinimum);
   BuildMainMenu();
 
   for (const ControlSpec& spec : kControls) {

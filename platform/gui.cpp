@@ -253,13 +253,17 @@ bool CreateFont(int font, const std::u16string& face, int points, bool bold) {
 
 namespace {
 
+int CentredStart(int start, int room, int length) {
+  // A window larger than the area starts at its left or top edge instead. Wide arithmetic: the
+  // lengths may be anything a caller passed.
+  if (length >= room)
+    return start;
+  return static_cast<int>(int64_t{start} + (int64_t{room} - length) / 2);
+}
+
 QPoint CentredPosition(QSize size, QRect area) {
-  // A window larger than the area starts at its left or top edge instead.
-  const int x =
-      size.width() >= area.width() ? area.left() : area.left() + (area.width() - size.width()) / 2;
-  const int y = size.height() >= area.height() ? area.top()
-                                               : area.top() + (area.height() - size.height()) / 2;
-  return {x, y};
+  return {CentredStart(area.left(), area.width(), size.width()),
+          CentredStart(area.top(), area.height(), size.height())};
 }
 
 }  // namespace
@@ -408,6 +412,19 @@ void ResizeWindow(int window, Size inner) {
   if (WindowRecord* record = FindWindow(window); record && record->window) {
     record->window->resize(inner.width, inner.height);
   }
+}
+
+bool IsWindowMaximised(int window) {
+  WindowRecord* record = FindWindow(window);
+  return record != nullptr && record->window && record->window->isMaximized();
+}
+
+Rect AvailableScreenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return {};
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.width(), area.height()};
 }
 
 Rect WindowScreenRect(int window) {

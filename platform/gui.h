@@ -116,6 +116,10 @@ Size WindowClientSize(int window);
 void ResizeWindow(int window, Size inner);
 // Top-left corner of the inner area on the screen.
 Rect WindowScreenRect(int window);
+bool IsWindowMaximised(int window);
+// The part of the primary screen that windows may cover (panels and docks left out); empty when
+// there is no screen.
+Rect AvailableScreenArea();
 
 // ---- Controls -------------------------------------------------------------------------------
 
