@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/gui_internal.h"
@@ -164,7 +165,14 @@ using namespace internal;
 
 namespace {
 
-// Qt aborts when it cannot reach the X server; tell the user plainly instead.
+constexpr char kNoDisplayMessage[] = "no display: set DISPLAY or use xvfb-run\n";
+
+// The probe's connection to the X server. It stays open until Qt has its own: a server that
+// resets when its last client leaves (plain Xvfb, xvfb-run) would otherwise reset between the
+// two, and Qt's connection would be refused.
+xcb_connection_t* g_displayProbe = nullptr;
+
+// Tells the user plainly when there is no X server to reach, instead of letting Qt abort.
 bool DisplayAvailable() {
   const std::string platformName = EnvironmentValue("QT_QPA_PLATFORM");
   if (!platformName.empty() && platformName.rfind("xcb", 0) != 0)
@@ -172,11 +180,33 @@ bool DisplayAvailable() {
   const std::string display = EnvironmentValue("DISPLAY");
   if (display.empty())
     return !EnvironmentValue("WAYLAND_DISPLAY").empty();
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool ok = connection != nullptr && xcb_connection_has_error(connection) == 0;
-  if (connection != nullptr)
-    xcb_disconnect(connection);
-  return ok;
+  // A server that is resetting because its last client just left refuses connections for a
+  // moment; a few tries ride that out, while a missing server costs only a quarter second.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if (attempt > 0)
+      usleep(50 * 1000);
+    g_displayProbe = xcb_connect(display.c_str(), nullptr);
+    if (g_displayProbe != nullptr && xcb_connection_has_error(g_displayProbe) == 0)
+      return true;
+    if (g_displayProbe != nullptr)
+      xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+  }
+  return false;
+}
+
+// While Qt starts, its messages are held back: when it cannot reach a display (refused
+// connection, no plugin for the platform asked for) it ends with a fatal message, which would
+// abort with a core. The user gets our one line and exit code 1 instead.
+QStringList g_heldStartMessages;
+
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplayMessage, stderr);
+    EndProcess(1);
+  }
+  g_heldStartMessages << qFormatLogMessage(type, context, message);
 }
 
 }  // namespace
@@ -185,11 +215,25 @@ bool Initialise(int& argc, char** argv) {
   if (g_application != nullptr)
     return true;
   if (!DisplayAvailable()) {
-    std::fputs("no display: set DISPLAY or use xvfb-run\n", stderr);
+    std::fputs(kNoDisplayMessage, stderr);
     return false;
   }
+  const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  g_application = new QApplication(argc, argv);
+  // Qt would take its own options ("-reverse", "-style NAME", …) out of the arguments it sees;
+  // every argument after the program's name is the user's, so Qt sees only that name. Both live
+  // as long as the application object, as Qt requires.
+  static char fallbackName[] = "Sumvane";
+  static int qtArgc = 1;
+  static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  g_application = new QApplication(qtArgc, qtArgv);
+  qInstallMessageHandler(previousHandler);
+  for (const QString& held : std::exchange(g_heldStartMessages, {}))
+    std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
+  if (g_displayProbe != nullptr) {
+    xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   g_application->installEventFilter(new WindowKeyFilter);
   // The program's faces resolve to metric-compatible free fonts.

@@ -34,7 +34,8 @@ struct Size {
 // ---- Start and end -------------------------------------------------------------------------
 
 // Creates the toolkit's application object. Prints "no display: set DISPLAY or use xvfb-run"
-// and returns false when there is no display to open windows on.
+// and returns false when there is no display to open windows on. The arguments are left as they
+// are: the toolkit is given none of them but the program's name.
 bool Initialise(int& argc, char** argv);
 bool IsInitialised();
 // Ends the process at once with `code`; threads still running are not joined.
