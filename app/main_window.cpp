@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/ids.h"
@@ -138,14 +139,18 @@ void BuildMainMenu() {
       continue;
     }
     int item = MenuLanguageFirst;
+    std::vector<int> languageItems;
     for (const LanguageInfo* language : WalkLanguages(AppState.LanguageCatalogue)) {
       platform::AddMenuItem(MainWindow, kLanguagesMenu, item, language->Name);
+      languageItems.push_back(item);
       if (language->Key == AppState.Language) {
         platform::SetMenuItemChecked(MainWindow, item, true);
         AppState.CurrentLanguageItem = item;
       }
       ++item;
     }
+    // Every language shows its (empty) mark from the start, not only the ones checked so far.
+    platform::MakeMenuItemsOneChoice(MainWindow, languageItems);
   }
 }
 

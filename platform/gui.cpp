@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -55,6 +56,27 @@ QString ToQString(const std::u16string& text) {
 std::u16string FromQString(const QString& text) {
   return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
                         static_cast<size_t>(text.size()));
+}
+
+// Buttons, frames and menus take "&" as the mark of a keyboard shortcut; our texts never mean
+// one, so each "&" is doubled on the way in and undoubled on the way out.
+QString ToMarkedText(const std::u16string& text) {
+  return ToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+std::u16string FromMarkedText(const QString& text) {
+  return FromQString(ShownText(text));
+}
+
+QString ShownText(const QString& marked) {
+  QString shown;
+  shown.reserve(marked.size());
+  for (qsizetype i = 0; i < marked.size(); ++i) {
+    if (marked[i] == QLatin1Char('&') && i + 1 < marked.size())
+      ++i;  // "&&" shows one "&"; "&x" shows "x" underlined
+    shown += marked[i];
+  }
+  return shown;
 }
 
 QColor ToQColor(Colour colour) {
@@ -492,7 +514,10 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
                     const std::u16string& text) {
   QWidget* parent = window.client;
   const int windowId = window.id;
-  const QString caption = ToQString(text);
+  // Only labels show their text as it is; the other captions take "&" as a shortcut mark.
+  const QString caption = record.kind == ControlKind::Label || record.kind == ControlKind::TextField
+                              ? ToQString(text)
+                              : ToMarkedText(text);
   switch (record.kind) {
     case ControlKind::Frame:
       return new QGroupBox(caption, parent);
@@ -591,26 +616,26 @@ void SetControlText(int window, int control, const std::u16string& text) {
   QWidget* widget = WidgetOf(window, control);
   const QString value = ToQString(text);
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(value);
+    button->setText(ToMarkedText(text));
   } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
     field->setText(value);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(value);
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-    frame->setTitle(value);
+    frame->setTitle(ToMarkedText(text));
   }
 }
 
 std::u16string ControlText(int window, int control) {
   QWidget* widget = WidgetOf(window, control);
   if (auto* button = qobject_cast<QAbstractButton*>(widget))
-    return FromQString(button->text());
+    return FromMarkedText(button->text());
   if (auto* field = qobject_cast<QLineEdit*>(widget))
     return FromQString(field->text());
   if (auto* label = qobject_cast<QLabel*>(widget))
     return FromQString(label->text());
   if (auto* frame = qobject_cast<QGroupBox*>(widget))
-    return FromQString(frame->title());
+    return FromMarkedText(frame->title());
   return {};
 }
 
@@ -706,7 +731,7 @@ bool AddMenu(int window, int position, const std::u16string& title) {
   if (record == nullptr || !record->window || position != static_cast<int>(record->menus.size())) {
     return false;
   }
-  QMenu* menu = record->window->menuBar()->addMenu(ToQString(title));
+  QMenu* menu = record->window->menuBar()->addMenu(ToMarkedText(title));
   record->menus.push_back(menu);
   return true;
 }
@@ -716,16 +741,20 @@ void AddMenuItem(int window, int position, int item, const std::u16string& text,
   if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
     return;
   }
-  QAction* action = record->menus[position]->addAction(ToQString(text));
+  QAction* action = record->menus[position]->addAction(ToMarkedText(text));
   if (HasImage(image))
     action->setIcon(QIcon(PixmapOf(image)));
   action->setIconVisibleInMenu(true);
   QObject::connect(action, &QAction::triggered, [window, item, action] {
-    // Qt flips a checkable item by itself; the check mark is ours to place.
+    // Qt flips a checkable item (and, in a group, its neighbours) by itself; the check marks are
+    // ours to place.
     if (WindowRecord* owner = FindWindow(window)) {
-      auto found = owner->items.find(item);
-      if (found != owner->items.end())
-        action->setChecked(found->second.wantChecked);
+      for (auto& [id, other] : owner->items) {
+        const bool neighbour = action->actionGroup() != nullptr &&
+                               other.action->actionGroup() == action->actionGroup();
+        if (id == item || neighbour)
+          other.action->setChecked(other.wantChecked);
+      }
       if (!owner->enabled)
         return;
     }
@@ -744,7 +773,7 @@ void AddMenuSeparator(int window, int position) {
 void SetMenuTitle(int window, int position, const std::u16string& title) {
   WindowRecord* record = FindWindow(window);
   if (record != nullptr && position >= 0 && position < static_cast<int>(record->menus.size())) {
-    record->menus[position]->setTitle(ToQString(title));
+    record->menus[position]->setTitle(ToMarkedText(title));
   }
 }
 
@@ -753,7 +782,7 @@ std::u16string MenuTitle(int window, int position) {
   if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
     return {};
   }
-  return FromQString(record->menus[position]->title());
+  return FromMarkedText(record->menus[position]->title());
 }
 
 namespace {
@@ -768,12 +797,12 @@ MenuItemRecord* FindMenuItem(int window, int item) {
 
 void SetMenuItemText(int window, int item, const std::u16string& text) {
   if (MenuItemRecord* record = FindMenuItem(window, item))
-    record->action->setText(ToQString(text));
+    record->action->setText(ToMarkedText(text));
 }
 
 std::u16string MenuItemText(int window, int item) {
   MenuItemRecord* record = FindMenuItem(window, item);
-  return record != nullptr ? FromQString(record->action->text()) : std::u16string();
+  return record != nullptr ? FromMarkedText(record->action->text()) : std::u16string();
 }
 
 void SetMenuItemEnabled(int window, int item, bool enabled) {
@@ -793,6 +822,27 @@ void SetMenuItemChecked(int window, int item, bool checked) {
   record->wantChecked = checked;
   record->action->setCheckable(true);
   record->action->setChecked(checked);
+}
+
+void MakeMenuItemsOneChoice(int window, const std::vector<int>& items) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || !record->window)
+    return;
+  auto* group = new QActionGroup(record->window.data());
+  // Optional: with no matching entry no item is checked.
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const int item : items) {
+    if (MenuItemRecord* found = FindMenuItem(window, item)) {
+      found->action->setCheckable(true);
+      found->action->setChecked(found->wantChecked);
+      group->addAction(found->action);
+    }
+  }
+}
+
+bool IsMenuItemCheckable(int window, int item) {
+  MenuItemRecord* record = FindMenuItem(window, item);
+  return record != nullptr && record->action->isCheckable();
 }
 
 bool IsMenuItemChecked(int window, int item) {
@@ -1022,6 +1072,28 @@ void SimulateClose(int window) {
   if (WindowRecord* record = FindWindow(window); record && record->window) {
     record->window->close();
   }
+}
+
+std::u16string ShownControlText(int window, int control) {
+  QWidget* widget = WidgetOf(window, control);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    return FromQString(ShownText(button->text()));
+  if (auto* frame = qobject_cast<QGroupBox*>(widget))
+    return FromQString(ShownText(frame->title()));
+  return ControlText(window, control);
+}
+
+std::u16string ShownMenuTitle(int window, int position) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
+    return {};
+  }
+  return FromQString(ShownText(record->menus[position]->title()));
+}
+
+std::u16string ShownMenuItemText(int window, int item) {
+  MenuItemRecord* record = FindMenuItem(window, item);
+  return record != nullptr ? FromQString(ShownText(record->action->text())) : std::u16string();
 }
 
 void SimulateMenu(int window, int item) {

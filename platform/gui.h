@@ -204,6 +204,10 @@ void SetMenuItemEnabled(int window, int item, bool enabled);
 bool IsMenuItemEnabled(int window, int item);
 void SetMenuItemChecked(int window, int item, bool checked);
 bool IsMenuItemChecked(int window, int item);
+// Makes the items checkable, one choice among them: each shows an empty mark until it is
+// checked, and checking one through SetMenuItemChecked is what moves the mark.
+void MakeMenuItemsOneChoice(int window, const std::vector<int>& items);
+bool IsMenuItemCheckable(int window, int item);
 int MenuItemImage(int window, int item);               // -1: none
 std::vector<int> MenuItems(int window, int position);  // ids in order; separators as -1
 
@@ -251,6 +255,10 @@ void SimulateDrop(int window, int control, const std::string& uriList);
 void SimulateClose(int window);
 // Activates a menu item as a click on it would.
 void SimulateMenu(int window, int item);
+// What a button, frame, menu title or menu item shows, shortcut marks resolved.
+std::u16string ShownControlText(int window, int control);
+std::u16string ShownMenuTitle(int window, int position);
+std::u16string ShownMenuItemText(int window, int item);
 // Makes a plain image of that size under `image` (for tests of image-dependent layout).
 void CreateBlankImage(int image, Size size);
 // Empties the event queue (between tests).

@@ -26,6 +26,11 @@ namespace platform::internal {
 
 QString ToQString(const std::u16string& text);
 std::u16string FromQString(const QString& text);
+// Captions of buttons, frames and menus: "&" is doubled so that it shows as typed.
+QString ToMarkedText(const std::u16string& text);
+std::u16string FromMarkedText(const QString& text);
+// What a caption with shortcut marks shows: "&&" as "&", "&x" as "x".
+QString ShownText(const QString& marked);
 QColor ToQColor(Colour colour);
 QPixmap PixmapOf(int image);  // null pixmap when the image does not exist
 
