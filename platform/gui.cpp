@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -523,6 +524,8 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
       return new QGroupBox(caption, parent);
     case ControlKind::TextField: {
       auto* field = new QLineEdit(caption, parent);
+      // Only the file list takes drops; a dropped file would otherwise paste its address here.
+      field->setAcceptDrops(false);
       return field;
     }
     case ControlKind::Button: {
@@ -1095,6 +1098,30 @@ std::u16string ShownMenuItemText(int window, int item) {
   MenuItemRecord* record = FindMenuItem(window, item);
   return record != nullptr ? FromQString(ShownText(record->action->text())) : std::u16string();
 }
+
+namespace internal {
+
+void DeliverDrop(QWidget* target, const std::string& uriList) {
+  // As the toolkit routes a drop: to the first widget from the target outwards, within its
+  // window, that takes drops at all; that widget may still refuse what is offered.
+  QWidget* receiver = target;
+  while (receiver != nullptr && !receiver->acceptDrops())
+    receiver = receiver->isWindow() ? nullptr : receiver->parentWidget();
+  if (receiver == nullptr || !receiver->isEnabled())
+    return;
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
+  mime.setText(QString::fromStdString(uriList));  // file managers offer the addresses as text too
+  const QPoint at = receiver->mapFrom(target, QPoint(5, 5));
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &enter);
+  if (!enter.isAccepted())
+    return;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &drop);
+}
+
+}  // namespace internal
 
 void SimulateMenu(int window, int item) {
   WindowRecord* record = FindWindow(window);

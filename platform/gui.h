@@ -249,7 +249,8 @@ Colour ButtonFaceColour();
 void SimulateClick(int window, int control);
 // Delivers a key press to the window's focused widget through the toolkit.
 void SimulateKey(int window, KeyCode key);
-// Drops a "text/uri-list" (as a file manager sends it) onto a file list.
+// Drops a "text/uri-list" (as a file manager sends it) onto a control: a file list takes it
+// directly, any other control as the toolkit would route it.
 void SimulateDrop(int window, int control, const std::string& uriList);
 // Asks the window to close as its close box would.
 void SimulateClose(int window);

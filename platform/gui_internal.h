@@ -82,6 +82,10 @@ ControlRecord* FindControl(int window, int control);
 // Every list and progress bar of every window (for the coalesced flush).
 std::vector<ControlRecord*> FlushableControls();
 
+// Test hook: drops a "text/uri-list" (and the same as text) onto `target` and routes it as the
+// toolkit would.
+void DeliverDrop(QWidget* target, const std::string& uriList);
+
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);
 void FlushControl(ControlRecord& record);

@@ -140,6 +140,23 @@ TEST_F(IntakeTest, DisabledListTakesNoDrop) {
   EXPECT_FALSE(platform::PollEvent().has_value());
 }
 
+TEST_F(IntakeTest, OnlyTheFileListTakesDrops) {
+  const std::string file = temp.WriteFile("dropped.txt", "x");
+  const std::string uris = "file://" + file + "\r\n";
+  const int others[] = {SourceField, SourceFrame, BrowseButton, AlgorithmLabel,
+                        Md5Option,   JobProgress, SettingsFrame};
+  for (const int control : others) {
+    platform::SimulateDrop(MainWindow, control, uris);
+    EXPECT_EQ(platform::ControlText(MainWindow, SourceField), u"") << "control " << control;
+    EXPECT_FALSE(platform::PollEvent().has_value()) << "control " << control;
+  }
+  EXPECT_EQ(Rows(), 0);
+  platform::SimulateDrop(MainWindow, FileList, uris);
+  const std::optional<platform::Event> drop = platform::PollEvent();
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_EQ(drop->id, FileList);
+}
+
 TEST_F(IntakeTest, NoStartupPathAddsNothing) {
   AppState.CommandLineSource.clear();
   AddStartupPath();
