@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -959,6 +961,47 @@ std::string NativeOf(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
+// The Open dialog returns whatever names the user typed, missing files too: they become rows
+// that then fail, which says more than a refusal in the toolkit's own words. A typed folder is
+// still opened in the dialog.
+class OpenFilesDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+      return;
+    for (const QString& file : files) {
+      const QFileInfo info(file);
+      if (info.isDir() || info.exists()) {
+        QFileDialog::accept();  // its own checks pass, or it opens the folder
+        return;
+      }
+    }
+    QDialog::accept();
+  }
+};
+
+std::optional<std::string> g_typedFileName;
+
+// Test hook at work: types the name into the dialog's name field and confirms it as Return
+// would; a dialog that stays open (it refused the name, or opened a folder) is then cancelled.
+void TypeIntoDialog(OpenFilesDialog& dialog, const QString& typed) {
+  QTimer::singleShot(0, &dialog, [&dialog, typed] {
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(typed);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      if (!dialog.isVisible())
+        return;
+      if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box != &dialog)
+        box->close();
+      dialog.reject();
+    });
+    dialog.accept();
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& title,
@@ -966,7 +1009,7 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
                                              const std::string& startFolder) {
   if (auto scripted = TakeScriptedAnswer(title, filter, startFolder))
     return *scripted;
-  QFileDialog dialog(OwnerWidget(owner), ToQString(title));
+  OpenFilesDialog dialog(OwnerWidget(owner), ToQString(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -974,6 +1017,10 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
   dialog.setNameFilters(QtFilters(filter));
   if (!startFolder.empty())
     dialog.setDirectory(QFile::decodeName(startFolder.c_str()));
+  if (g_typedFileName) {
+    TypeIntoDialog(dialog, QFile::decodeName(g_typedFileName->c_str()));
+    g_typedFileName.reset();
+  }
   std::vector<std::string> chosen;
   if (dialog.exec() == QDialog::Accepted) {
     for (const QString& file : dialog.selectedFiles())
@@ -1002,6 +1049,10 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return NativeOf(dialog.selectedFiles().front());
+}
+
+void TypeIntoNextOpenDialog(const std::string& name) {
+  g_typedFileName = name;
 }
 
 void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers) {

@@ -39,6 +39,31 @@ TEST_F(IntakeTest, BrowseAppendsTheChosenFilesAndTakesTheFirstOnesFolder) {
   EXPECT_FALSE(Enabled(ClipboardButton));  // until the list reports activity
 }
 
+TEST_F(IntakeTest, TypedNameInTheOpenDialogBecomesARowEvenWhenTheFileIsMissing) {
+  temp.WriteFile("present.txt", "x");
+  temp.WriteFile("sub/inside.txt", "y");
+  const struct {
+    std::string typed;  // inside the temporary folder
+    bool becomesRow;
+  } cases[] = {
+      {"missing.txt", true},
+      {"present.txt", true},
+      {"sub", false},  // a folder is opened in the dialog, not returned
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ListClear(MainWindow, FileList);
+    platform::SetControlText(MainWindow, SourceField, u"");
+    platform::TypeIntoNextOpenDialog(temp.path() + c.typed);
+    BrowseForFiles();
+    ASSERT_EQ(Rows(), c.becomesRow ? 1 : 0);
+    if (c.becomesRow) {
+      EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), temp.path() + c.typed);
+      EXPECT_EQ(Source(), U(temp.path()));
+    }
+  }
+}
+
 TEST_F(IntakeTest, CancelledBrowseChangesNothing) {
   platform::ScriptFileDialogAnswers({{}});
   BrowseForFiles();
