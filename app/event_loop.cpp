@@ -114,6 +114,12 @@ void DispatchEvent(const platform::Event& event) {
 void RunEventLoop() {
   while (AppState.QuitRequested == 0)
     DispatchEvent(platform::WaitEvent());
+  // A resize made while the quit question was open is still queued (the question keeps it for
+  // this loop); the size stored at exit must be the window's last one. Nothing else matters now.
+  while (const std::optional<platform::Event> event = platform::PollEvent()) {
+    if (event->window == MainWindow && event->kind == platform::EventKind::Size)
+      HandleSizeEvent();
+  }
 }
 
 void ListActivity() {
