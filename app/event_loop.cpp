@@ -119,6 +119,12 @@ void DispatchEvent(const platform::Event& event) {
 void RunEventLoop() {
   while (AppState.QuitRequested == 0)
     DispatchEvent(platform::WaitEvent());
+  // A resize made while the quit question was open is still queued (the question keeps it for
+  // this loop); the size stored at exit must be the window's last one. Nothing else matters now.
+  while (const std::optional<platform::Event> event = platform::PollEvent()) {
+    if (event->window == MainWindow && event->kind == platform::EventKind::Size)
+      HandleSizeEvent();
+  }
 }
 
 void ListActivity() {
@@ -197,8 +203,12 @@ void EndForSignal() {
 }
 
 void HandleSizeEvent() {
-  const platform::Size inner = platform::WindowInnerSize(MainWindow);
+  platform::Size inner = platform::WindowInnerSize(MainWindow);
   const platform::Size client = platform::WindowClientSize(MainWindow);
+  // A maximised window may report more than the screen offers; the next start must not open
+  // larger than the screen.
+  if (platform::IsWindowMaximised(MainWindow))
+    inner = FitWindowSize(inner.width, inner.height, platform::AvailableScreenArea());
   AppState.WindowWidth = inner.width;
   AppState.WindowHeight = inner.height;
   LayoutControls(client.width, client.height);

@@ -3,6 +3,7 @@
 
 #include "platform/gui.h"
 
+// Dispatches events until a quit is confirmed; a resize still queued then is recorded too.
 void RunEventLoop();
 // Hands one event to its command (the loop's body, also used by tests).
 void DispatchEvent(const platform::Event& event);

@@ -51,6 +51,12 @@ void DecodeBuiltinImages() {
   platform::SetApplicationIcon(ImageLogo);
 }
 
+void ReadCommandLine(int argc, char** argv) {
+  // The first argument after the program's name is the source, whatever it looks like; the
+  // others are ignored.
+  AppState.CommandLineSource = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+}
+
 void PrepareDialogPresets() {
   AppState.ButtonFaceColour = platform::ButtonFaceColour();
   InitDialogPresets();
@@ -62,7 +68,7 @@ void CreateFontsAndImages() {
 }
 
 void LoadPreferencesAndLanguage(int argc, char** argv) {
-  AppState.CommandLineSource = argc > 1 ? argv[1] : "";
+  ReadCommandLine(argc, argv);
   LocatePreferences();
   AppState.DialogYesFirst = 1;
   BuildLanguageCatalogue();

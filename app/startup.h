@@ -7,6 +7,8 @@ int RunProgram(int argc, char** argv);
 // The start-up steps up to the shown main window. False when the main window could not open.
 // They run in these phases, which a headless run (benchmarks, tests) takes one by one:
 bool StartUp(int argc, char** argv);
+// Takes the source from the arguments into AppState.CommandLineSource.
+void ReadCommandLine(int argc, char** argv);
 // 1. The dialog presets and their band colour from the desktop.
 void PrepareDialogPresets();
 // 2. The fonts and the built-in images.

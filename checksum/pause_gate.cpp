@@ -9,6 +9,7 @@ std::mutex g_gateLock;
 std::condition_variable g_gateOpened;
 bool g_paused = false;  // guarded by g_gateLock
 long g_pauseCount = 0;  // guarded by g_gateLock
+long g_holdCount = 0;   // guarded by g_gateLock
 
 }  // namespace
 
@@ -31,6 +32,11 @@ long WorkerPauseCount() {
   return g_pauseCount;
 }
 
+long WorkerHoldCount() {
+  std::lock_guard<std::mutex> lock(g_gateLock);
+  return g_holdCount;
+}
+
 bool IsWorkerPaused() {
   std::lock_guard<std::mutex> lock(g_gateLock);
   return g_paused;
@@ -38,5 +44,7 @@ bool IsWorkerPaused() {
 
 void WaitIfPaused() {
   std::unique_lock<std::mutex> lock(g_gateLock);
+  if (g_paused)
+    ++g_holdCount;
   g_gateOpened.wait(lock, [] { return !g_paused; });
 }

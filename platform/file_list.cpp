@@ -504,6 +504,10 @@ void ListSelectOnly(int window, int control, int row) {
 
 void SimulateDrop(int window, int control, const std::string& uriList) {
   internal::ControlRecord* record = FindControl(window, control);
+  if (record != nullptr && record->view == nullptr && record->widget) {
+    internal::DeliverDrop(record->widget.data(), uriList);
+    return;
+  }
   if (record == nullptr || record->view == nullptr || !record->view->isEnabled())
     return;
   QMimeData mime;

@@ -34,7 +34,8 @@ struct Size {
 // ---- Start and end -------------------------------------------------------------------------
 
 // Creates the toolkit's application object. Prints "no display: set DISPLAY or use xvfb-run"
-// and returns false when there is no display to open windows on.
+// and returns false when there is no display to open windows on. The arguments are left as they
+// are: the toolkit is given none of them but the program's name.
 bool Initialise(int& argc, char** argv);
 bool IsInitialised();
 // Ends the process with `code`; threads still running are not joined. The toolkit is shut
@@ -122,6 +123,10 @@ Size WindowClientSize(int window);
 void ResizeWindow(int window, Size inner);
 // Top-left corner of the inner area on the screen.
 Rect WindowScreenRect(int window);
+bool IsWindowMaximised(int window);
+// The part of the primary screen that windows may cover (panels and docks left out); empty when
+// there is no screen.
+Rect AvailableScreenArea();
 
 // ---- Controls -------------------------------------------------------------------------------
 
@@ -205,6 +210,10 @@ void SetMenuItemEnabled(int window, int item, bool enabled);
 bool IsMenuItemEnabled(int window, int item);
 void SetMenuItemChecked(int window, int item, bool checked);
 bool IsMenuItemChecked(int window, int item);
+// Makes the items checkable, one choice among them: each shows an empty mark until it is
+// checked, and checking one through SetMenuItemChecked is what moves the mark.
+void MakeMenuItemsOneChoice(int window, const std::vector<int>& items);
+bool IsMenuItemCheckable(int window, int item);
 int MenuItemImage(int window, int item);               // -1: none
 std::vector<int> MenuItems(int window, int position);  // ids in order; separators as -1
 
@@ -226,6 +235,9 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
                                const std::string& proposedPath);
 // Test hook: the next file dialogs answer these, in order, without showing anything.
 void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers);
+// Test hook: the next Open dialog is really shown, gets `name` typed into its name field and is
+// confirmed as with Return; if it stays open then, it is cancelled.
+void TypeIntoNextOpenDialog(const std::string& name);
 struct FileDialogRecord {
   std::u16string title;
   std::u16string filter;
@@ -246,12 +258,17 @@ Colour ButtonFaceColour();
 void SimulateClick(int window, int control);
 // Delivers a key press to the window's focused widget through the toolkit.
 void SimulateKey(int window, KeyCode key);
-// Drops a "text/uri-list" (as a file manager sends it) onto a file list.
+// Drops a "text/uri-list" (as a file manager sends it) onto a control: a file list takes it
+// directly, any other control as the toolkit would route it.
 void SimulateDrop(int window, int control, const std::string& uriList);
 // Asks the window to close as its close box would.
 void SimulateClose(int window);
 // Activates a menu item as a click on it would.
 void SimulateMenu(int window, int item);
+// What a button, frame, menu title or menu item shows, shortcut marks resolved.
+std::u16string ShownControlText(int window, int control);
+std::u16string ShownMenuTitle(int window, int position);
+std::u16string ShownMenuItemText(int window, int item);
 // Makes a plain image of that size under `image` (for tests of image-dependent layout).
 void CreateBlankImage(int image, Size size);
 // Empties the event queue (between tests).

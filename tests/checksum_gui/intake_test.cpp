@@ -39,6 +39,31 @@ TEST_F(IntakeTest, BrowseAppendsTheChosenFilesAndTakesTheFirstOnesFolder) {
   EXPECT_FALSE(Enabled(ClipboardButton));  // until the list reports activity
 }
 
+TEST_F(IntakeTest, TypedNameInTheOpenDialogBecomesARowEvenWhenTheFileIsMissing) {
+  temp.WriteFile("present.txt", "x");
+  temp.WriteFile("sub/inside.txt", "y");
+  const struct {
+    std::string typed;  // inside the temporary folder
+    bool becomesRow;
+  } cases[] = {
+      {"missing.txt", true},
+      {"present.txt", true},
+      {"sub", false},  // a folder is opened in the dialog, not returned
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ListClear(MainWindow, FileList);
+    platform::SetControlText(MainWindow, SourceField, u"");
+    platform::TypeIntoNextOpenDialog(temp.path() + c.typed);
+    BrowseForFiles();
+    ASSERT_EQ(Rows(), c.becomesRow ? 1 : 0);
+    if (c.becomesRow) {
+      EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), temp.path() + c.typed);
+      EXPECT_EQ(Source(), U(temp.path()));
+    }
+  }
+}
+
 TEST_F(IntakeTest, CancelledBrowseChangesNothing) {
   platform::ScriptFileDialogAnswers({{}});
   BrowseForFiles();
@@ -154,6 +179,23 @@ TEST_F(IntakeTest, DisabledListTakesNoDrop) {
   platform::SetControlEnabled(MainWindow, FileList, false);
   platform::SimulateDrop(MainWindow, FileList, "file://" + temp.path() + "\r\n");
   EXPECT_FALSE(platform::PollEvent().has_value());
+}
+
+TEST_F(IntakeTest, OnlyTheFileListTakesDrops) {
+  const std::string file = temp.WriteFile("dropped.txt", "x");
+  const std::string uris = "file://" + file + "\r\n";
+  const int others[] = {SourceField, SourceFrame, BrowseButton, AlgorithmLabel,
+                        Md5Option,   JobProgress, SettingsFrame};
+  for (const int control : others) {
+    platform::SimulateDrop(MainWindow, control, uris);
+    EXPECT_EQ(platform::ControlText(MainWindow, SourceField), u"") << "control " << control;
+    EXPECT_FALSE(platform::PollEvent().has_value()) << "control " << control;
+  }
+  EXPECT_EQ(Rows(), 0);
+  platform::SimulateDrop(MainWindow, FileList, uris);
+  const std::optional<platform::Event> drop = platform::PollEvent();
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_EQ(drop->id, FileList);
 }
 
 TEST_F(IntakeTest, NoStartupPathAddsNothing) {
