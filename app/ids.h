@@ -78,6 +78,8 @@ enum FontId : int {
 
 // Posted by the checksum worker as its last action; belongs to MainWindow.
 constexpr int EventJobFinished = 65536;
+// Posted ten times a second while a job runs, to refresh the progress bar; belongs to MainWindow.
+constexpr int EventJobTick = 65537;
 
 // The algorithm options in AlgorithmIndex order, the digest-size options in BitsIndex order.
 constexpr ControlId kAlgorithmOptions[] = {Crc32Option, Md5Option, Sha1Option, Sha2Option,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
@@ -17,6 +18,12 @@
 namespace {
 
 constexpr size_t kBlockSize = 1 << 20;
+
+// Who hears of each block read: the caller's pause point and its count of bytes read so far.
+struct BlockObserver {
+  void (*betweenBlocks)() = nullptr;
+  std::atomic<int64_t>* bytesRead = nullptr;
+};
 constexpr int64_t kDefaultBits = 256;
 constexpr int64_t kAnyBits = -1;  // the algorithm has one digest size and ignores the option
 
@@ -121,7 +128,7 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
 // the bytes that came before the error would pass for the checksum of the whole file.
 template <typename Consume>
 bool ReadAllBlocks(const FileDescriptor& file, const struct stat& opened, unsigned char* buffer,
-                   void (*betweenBlocks)(), Consume&& consume) {
+                   BlockObserver observer, Consume&& consume) {
   int64_t total = 0;
   for (;;) {
     const ssize_t got = read(file.fd, buffer, kBlockSize);
@@ -138,8 +145,11 @@ bool ReadAllBlocks(const FileDescriptor& file, const struct stat& opened, unsign
       return false;
     }
     total += got;
-    if (betweenBlocks != nullptr) {
-      betweenBlocks();
+    if (observer.bytesRead != nullptr) {
+      observer.bytesRead->store(total, std::memory_order_relaxed);
+    }
+    if (observer.betweenBlocks != nullptr) {
+      observer.betweenBlocks();
     }
   }
   // A file that changed size while it was read (truncated, or appended to by a writer) has no
@@ -165,9 +175,9 @@ std::u16string HexText(const unsigned char* bytes, size_t count) {
 }
 
 std::u16string Crc32OfFile(const FileDescriptor& file, const struct stat& opened,
-                           unsigned char* buffer, void (*betweenBlocks)()) {
+                           unsigned char* buffer, BlockObserver observer) {
   uint32_t crc = 0;
-  const bool complete = ReadAllBlocks(file, opened, buffer, betweenBlocks,
+  const bool complete = ReadAllBlocks(file, opened, buffer, observer,
                                       [&crc](const unsigned char* data, size_t length) {
                                         crc = Crc32Update(crc, data, length);
                                         return true;
@@ -184,12 +194,12 @@ std::u16string Crc32OfFile(const FileDescriptor& file, const struct stat& opened
 
 std::u16string DigestOfFile(const EVP_MD* digest, const FileDescriptor& file,
                             const struct stat& opened, unsigned char* buffer,
-                            void (*betweenBlocks)()) {
+                            BlockObserver observer) {
   DigestContext context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), digest, nullptr) != 1) {
     return {};
   }
-  const bool complete = ReadAllBlocks(file, opened, buffer, betweenBlocks,
+  const bool complete = ReadAllBlocks(file, opened, buffer, observer,
                                       [&context](const unsigned char* data, size_t length) {
                                         return EVP_DigestUpdate(context.get(), data, length) == 1;
                                       });
@@ -204,7 +214,7 @@ std::u16string DigestOfFile(const EVP_MD* digest, const FileDescriptor& file,
 }  // namespace
 
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)()) {
+                            void (*betweenBlocks)(), std::atomic<int64_t>* bytesRead) {
   const std::optional<size_t> row = FindDigest(algorithm, sizeBits);
   if (!row) {
     return {};
@@ -220,6 +230,7 @@ std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, in
   if (!OpenRegularFile(nativePath, file, opened)) {
     return {};
   }
-  return isCrc ? Crc32OfFile(file, opened, buffer, betweenBlocks)
-               : DigestOfFile(digest, file, opened, buffer, betweenBlocks);
+  const BlockObserver observer{betweenBlocks, bytesRead};
+  return isCrc ? Crc32OfFile(file, opened, buffer, observer)
+               : DigestOfFile(digest, file, opened, buffer, observer);
 }

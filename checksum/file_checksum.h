@@ -1,6 +1,7 @@
 // The checksum of one file, as the lower-case hexadecimal text that the list shows and exports.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -30,5 +31,8 @@ constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
 // the other algorithms. The empty text means no checksum: unknown algorithm or size, a path that
 // is not a readable regular file, a read error, or a file that changed size while it was read.
 // `betweenBlocks`, when given, is called after every block so that the caller can pause there.
+// `bytesRead`, when given, holds the number of bytes read so far after every block, so that
+// another thread can show how far the file has got.
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)() = nullptr);
+                            void (*betweenBlocks)() = nullptr,
+                            std::atomic<int64_t>* bytesRead = nullptr);
