@@ -322,6 +322,7 @@ class FileListView : public QTreeView {
 
   // What the cell at row, column shows right now (for tests).
   QString ShownText(int row, int column) {
+    executeDelayedItemsLayout();
     const QModelIndex index = model()->index(row, column);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -331,6 +332,7 @@ class FileListView : public QTreeView {
 
   // Where the image of `row` is drawn, in the view's own coordinates.
   QRect ImageRect(int row) {
+    executeDelayedItemsLayout();
     const QModelIndex index = model()->index(row, 0);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
