@@ -21,7 +21,10 @@ std::u16string Filled(const char16_t* key, const std::u16string& value) {
 }
 
 std::u16string TwoDigits(int64_t value) {
-  return (value < 10 ? u"0" : u"") + platform::NumberToUtf16(value);
+  std::u16string text = platform::NumberToUtf16(value);
+  if (text.size() < 2)
+    text.insert(text.begin(), u'0');
+  return text;
 }
 
 }  // namespace
