@@ -22,7 +22,7 @@ constexpr size_t kBlockSize = 1 << 20;
 // Who hears of each block read: the caller's pause point and its count of bytes read so far.
 struct BlockObserver {
   void (*betweenBlocks)() = nullptr;
-  std::atomic<int64_t>* bytesRead = nullptr;
+  ReadProgress* progress = nullptr;
 };
 constexpr int64_t kDefaultBits = 256;
 constexpr int64_t kAnyBits = -1;  // the algorithm has one digest size and ignores the option
@@ -145,8 +145,8 @@ bool ReadAllBlocks(const FileDescriptor& file, const struct stat& opened, unsign
       return false;
     }
     total += got;
-    if (observer.bytesRead != nullptr) {
-      observer.bytesRead->store(total, std::memory_order_relaxed);
+    if (observer.progress != nullptr) {
+      observer.progress->read.store(total, std::memory_order_relaxed);
     }
     if (observer.betweenBlocks != nullptr) {
       observer.betweenBlocks();
@@ -214,7 +214,7 @@ std::u16string DigestOfFile(const EVP_MD* digest, const FileDescriptor& file,
 }  // namespace
 
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)(), std::atomic<int64_t>* bytesRead) {
+                            void (*betweenBlocks)(), ReadProgress* progress) {
   const std::optional<size_t> row = FindDigest(algorithm, sizeBits);
   if (!row) {
     return {};
@@ -230,7 +230,10 @@ std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, in
   if (!OpenRegularFile(nativePath, file, opened)) {
     return {};
   }
-  const BlockObserver observer{betweenBlocks, bytesRead};
+  if (progress != nullptr) {
+    progress->size.store(opened.st_size, std::memory_order_relaxed);
+  }
+  const BlockObserver observer{betweenBlocks, progress};
   return isCrc ? Crc32OfFile(file, opened, buffer, observer)
                : DigestOfFile(digest, file, opened, buffer, observer);
 }

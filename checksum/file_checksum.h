@@ -31,8 +31,11 @@ constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
 // the other algorithms. The empty text means no checksum: unknown algorithm or size, a path that
 // is not a readable regular file, a read error, or a file that changed size while it was read.
 // `betweenBlocks`, when given, is called after every block so that the caller can pause there.
-// `bytesRead`, when given, holds the number of bytes read so far after every block, so that
-// another thread can show how far the file has got.
+// `progress`, when given, receives the file's size once it is open and the bytes read so far
+// after every block, so that another thread can show how far the file has got.
+struct ReadProgress {
+  std::atomic<int64_t> size{-1};  // from fstat when the file was opened; -1 until then
+  std::atomic<int64_t> read{0};
+};
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)() = nullptr,
-                            std::atomic<int64_t>* bytesRead = nullptr);
+                            void (*betweenBlocks)() = nullptr, ReadProgress* progress = nullptr);

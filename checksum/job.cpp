@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 #include "app/app_state.h"
 #include "app/ids.h"
@@ -22,62 +21,77 @@ namespace {
 
 // The bar is refreshed from the meter ten times a second, on the main thread.
 constexpr int kProgressRefreshMs = 100;
+constexpr int64_t kSizingAfterMs = 1000;
 
-// What the worker has got through. The worker changes rows under the lock, and counts the bytes
-// of the current file without it (one relaxed store per block), so reading costs nothing extra.
+// What the worker has got through. The worker changes rows under the lock, and the file being
+// read reports its size and bytes without it (one relaxed store per block), so reading costs
+// nothing extra. The total of the job comes from a thread of its own that looks at every file
+// while the worker reads; it starts only once the job has run for a while (when the rate and
+// the time left appear), so a short job of many small files never pays for it.
 struct JobMeter {
   std::mutex mutex;
-  int64_t row = -1;  // the row being read
-  int64_t rowSize = 0;
+  int64_t generation = 0;  // one per job; a late total of an earlier job is dropped
+  bool sizing = false;     // the total is being added up (or known)
+  int64_t row = -1;        // the row being read
   int64_t rowsDone = 0;
   int64_t rowsTotal = 0;
   int64_t bytesBefore = 0;  // bytes of the rows already ended
-  int64_t bytesTotal = 0;
+  int64_t bytesTotal = 0;   // 0 until every size is known
   std::chrono::steady_clock::time_point start;
-  std::atomic<int64_t> rowBytesRead{0};
+  ReadProgress file;
 };
 JobMeter g_meter;
 
-void ResetMeter(int64_t rows, int64_t bytes) {
+int64_t SizeOfRow(int row) {
+  return platform::FileSize(platform::ListRowNativePath(MainWindow, FileList, row)).value_or(0);
+}
+
+// Main thread, as the job starts.
+void ResetMeter(int64_t rows) {
   std::lock_guard lock(g_meter.mutex);
+  ++g_meter.generation;
+  g_meter.sizing = false;
   g_meter.row = -1;
-  g_meter.rowSize = 0;
   g_meter.rowsDone = 0;
   g_meter.rowsTotal = rows;
   g_meter.bytesBefore = 0;
-  g_meter.bytesTotal = bytes;
+  g_meter.bytesTotal = 0;
   g_meter.start = std::chrono::steady_clock::now();
-  g_meter.rowBytesRead = 0;
+  g_meter.file.size = -1;
+  g_meter.file.read = 0;
 }
 
-void MeterRowStarts(int64_t row, int64_t size) {
+// Main thread: adds up the sizes of all rows on a thread of its own. Until the total is known the
+// share is counted in rows, which is still right (and stays so when no thread can start).
+void StartSizingRows(int64_t generation, int64_t rows) {
+  platform::StartDetachedThread([generation, rows] {
+    int64_t total = 0;
+    for (int row = 0; row < rows; ++row)
+      total += SizeOfRow(row);
+    std::lock_guard lock(g_meter.mutex);
+    if (g_meter.generation == generation)
+      g_meter.bytesTotal = total;
+  });
+}
+
+void MeterRowStarts(int64_t row) {
   std::lock_guard lock(g_meter.mutex);
   g_meter.row = row;
-  g_meter.rowSize = size;
-  g_meter.rowBytesRead = 0;
+  g_meter.file.size = -1;
+  g_meter.file.read = 0;
 }
 
-void MeterRowEnds(int64_t row, int64_t size) {
+void MeterRowEnds(int64_t row) {
+  int64_t size = g_meter.file.size.load();
+  // A file that could not be opened counts with the size it shows, as the total does.
+  if (size < 0)
+    size = SizeOfRow(static_cast<int>(row));
   std::lock_guard lock(g_meter.mutex);
   g_meter.rowsDone = row + 1;
-  g_meter.bytesBefore += size;
+  g_meter.bytesBefore += std::max(size, g_meter.file.read.load());
   g_meter.row = -1;
-  g_meter.rowSize = 0;
-  g_meter.rowBytesRead = 0;
-}
-
-// The sizes of all rows before any is read, so the share done can be counted in bytes. A row
-// that cannot be looked at counts 0 bytes; it will fail quickly.
-std::vector<int64_t> RowSizes() {
-  std::vector<int64_t> sizes;
-  const int rows = platform::ListRowCount(MainWindow, FileList);
-  sizes.reserve(static_cast<size_t>(rows));
-  for (int row = 0; row < rows; ++row) {
-    const std::optional<int64_t> size =
-        platform::FileSize(platform::ListRowNativePath(MainWindow, FileList, row));
-    sizes.push_back(size.value_or(0));
-  }
-  return sizes;
+  g_meter.file.size = -1;
+  g_meter.file.read = 0;
 }
 
 constexpr int kJobMenuItems[] = {MenuOpen, MenuQuit, MenuHelp, MenuAbout, MenuWeb};
@@ -122,7 +136,7 @@ void StartJob() {
     platform::ListSetCellText(MainWindow, FileList, row, 1, u"");
   }
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
-  ResetMeter(0, 0);
+  ResetMeter(rows);
   platform::SetProgressText(MainWindow, JobProgress, ProgressBarText({}));
   platform::StartRepeatingEvent(MainWindow, EventJobTick, kProgressRefreshMs);
   platform::SetControlText(MainWindow, CalculateButton, LookupText(u"tMainCANCEL"));
@@ -146,11 +160,6 @@ void ChecksumWorker(int64_t algorithm) {
   AppState.FilesFailed = 0;
   AppState.FilesProcessed = 0;
   const int64_t bits = SelectedDigestBits();
-  const std::vector<int64_t> sizes = RowSizes();
-  int64_t bytesTotal = 0;
-  for (const int64_t size : sizes)
-    bytesTotal += size;
-  ResetMeter(static_cast<int64_t>(sizes.size()), bytesTotal);
   // The worker stops at the pause gate before each change the user can see, and between
   // blocks, so nothing moves while a question is open.
   for (int row = 0; row < platform::ListRowCount(MainWindow, FileList); ++row) {
@@ -159,8 +168,7 @@ void ChecksumWorker(int64_t algorithm) {
       continue;  // a cancelled job skips every row it has not begun
     }
     Step(row);
-    const int64_t size = static_cast<size_t>(row) < sizes.size() ? sizes[row] : 0;
-    MeterRowStarts(row, size);
+    MeterRowStarts(row);
     AppState.FilesProcessed += 1;
     platform::SetProgressValue(MainWindow, JobProgress, row);
     WaitIfPaused();
@@ -169,8 +177,8 @@ void ChecksumWorker(int64_t algorithm) {
     platform::ListSelectOnly(MainWindow, FileList, row);
     const std::string path = platform::ListRowNativePath(MainWindow, FileList, row);
     const std::u16string checksum =
-        FileChecksum(path, algorithm, bits, WaitIfPaused, &g_meter.rowBytesRead);
-    MeterRowEnds(row, size);
+        FileChecksum(path, algorithm, bits, WaitIfPaused, &g_meter.file);
+    MeterRowEnds(row);
     WaitIfPaused();
     if (checksum.empty()) {
       platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
@@ -225,9 +233,9 @@ void RefreshJobProgress() {
   {
     std::lock_guard lock(g_meter.mutex);
     row = g_meter.row;
-    rowSize = g_meter.rowSize;
+    rowSize = std::max<int64_t>(g_meter.file.size.load(std::memory_order_relaxed), 0);
     // A file that grew while it was read counts no more than its size at the start.
-    rowRead = std::min(g_meter.rowBytesRead.load(std::memory_order_relaxed), rowSize);
+    rowRead = std::min(g_meter.file.read.load(std::memory_order_relaxed), rowSize);
     reading.rowsDone = g_meter.rowsDone;
     reading.rowsTotal = g_meter.rowsTotal;
     reading.bytesDone = g_meter.bytesBefore + rowRead;
@@ -235,6 +243,10 @@ void RefreshJobProgress() {
     reading.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - g_meter.start)
                             .count();
+    if (!g_meter.sizing && reading.elapsedMs >= kSizingAfterMs) {
+      g_meter.sizing = true;
+      StartSizingRows(g_meter.generation, g_meter.rowsTotal);
+    }
   }
   if (row >= 0 && rowSize > 0) {
     platform::SetProgressFraction(MainWindow, JobProgress, row,

@@ -45,7 +45,7 @@ JobProgressFigures ComputeJobProgress(const JobMeterReading& reading) {
     progress.bytesPerSecond = static_cast<int64_t>(static_cast<double>(reading.bytesDone) * 1000.0 /
                                                    static_cast<double>(reading.elapsedMs));
     const int64_t left = std::max<int64_t>(reading.bytesTotal - reading.bytesDone, 0);
-    if (progress.bytesPerSecond > 0)
+    if (progress.bytesPerSecond > 0 && reading.bytesTotal > 0)
       progress.secondsLeft = (left + progress.bytesPerSecond - 1) / progress.bytesPerSecond;
   }
   return progress;

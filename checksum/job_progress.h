@@ -9,7 +9,7 @@ struct JobMeterReading {
   int64_t rowsTotal = 0;
   // Bytes of the rows already ended (read, failed or skipped) plus what the current row has read.
   int64_t bytesDone = 0;
-  int64_t bytesTotal = 0;  // the sizes of all rows, taken before reading
+  int64_t bytesTotal = 0;  // the sizes of all rows; 0 while not yet known
   int64_t elapsedMs = 0;
 };
 
@@ -21,8 +21,9 @@ struct JobProgressFigures {
 };
 
 // The share done is counted in bytes, so a big file weighs as much as it takes to read; a job
-// whose rows have no bytes at all (empty or unreadable files) is counted in rows. The rate and
-// the time left wait for a second of reading and some bytes, so the first figures are not wild.
+// whose rows have no bytes at all (empty or unreadable files), or whose total is not known yet,
+// is counted in rows. The rate and the time left wait for a second of reading and some bytes, so
+// the first figures are not wild; the time left also waits for the total.
 JobProgressFigures ComputeJobProgress(const JobMeterReading& reading);
 
 // "37 % · 812 MB/s · 0:12 left" in the current language. Parts whose text the language lacks

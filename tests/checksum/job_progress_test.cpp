@@ -26,6 +26,7 @@ TEST(JobProgress, ShareRateAndTimeLeftFollowTheBytesOfTheWholeJob) {
       {"only failed rows: counted in rows", {2, 2, 0, 0, 1500}, {1000, -1, -1}},
       {"failed rows with sizes count as passed", {1, 2, 4000, 8000, 2000}, {500, 2000, 2}},
       {"empty list", {0, 0, 0, 0, 3000}, {0, -1, -1}},
+      {"total not known yet: rows, rate, no time left", {1, 4, 3000, 0, 1500}, {250, 2000, -1}},
       {"a file grew while read", {1, 1, 1500, 1000, 1000}, {1000, 1500, 0}},
       {"all done", {4, 4, 8000, 8000, 4000}, {1000, 2000, 0}},
       {"petabytes do not overflow",
