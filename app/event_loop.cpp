@@ -96,13 +96,17 @@ void DispatchMainWindowEvent(const platform::Event& event) {
       break;
     case EventKind::Drop:
       if (event.id == FileList)
-        AddDroppedPaths(event.data);
+        AddDroppedPaths(event.paths);
       break;
     case EventKind::Custom:
       if (event.id == EventJobFinished)
         FinishJob();
       else if (event.id == EventJobTick)
         RefreshJobProgress();
+      else if (event.id == EventHelpViewerEnded)
+        HelpViewerEnded();
+      else if (event.id == EventTerminateRequested)
+        EndForSignal();
       break;
     default:
       break;
@@ -122,6 +126,12 @@ void DispatchEvent(const platform::Event& event) {
 void RunEventLoop() {
   while (AppState.QuitRequested == 0)
     DispatchEvent(platform::WaitEvent());
+  // A resize made while the quit question was open is still queued (the question keeps it for
+  // this loop); the size stored at exit must be the window's last one. Nothing else matters now.
+  while (const std::optional<platform::Event> event = platform::PollEvent()) {
+    if (event->window == MainWindow && event->kind == platform::EventKind::Size)
+      HandleSizeEvent();
+  }
 }
 
 void ListActivity() {
@@ -188,9 +198,24 @@ void ConfirmQuit(bool fromCloseBox) {
   AppState.QuitRequested = 1;
 }
 
+void EndForSignal() {
+  // A logout or "kill": no questions, a running job is abandoned, and the usual exit follows
+  // (preferences written, help viewer ended).
+  if (AppState.JobRunning != 0) {
+    AppState.CancelRequested = 1;
+    AppState.JobCancelled = 1;
+    ResumeJob();
+  }
+  AppState.QuitRequested = 1;
+}
+
 void HandleSizeEvent() {
-  const platform::Size inner = platform::WindowInnerSize(MainWindow);
+  platform::Size inner = platform::WindowInnerSize(MainWindow);
   const platform::Size client = platform::WindowClientSize(MainWindow);
+  // A maximised window may report more than the screen offers; the next start must not open
+  // larger than the screen.
+  if (platform::IsWindowMaximised(MainWindow))
+    inner = FitWindowSize(inner.width, inner.height, platform::AvailableScreenArea());
   AppState.WindowWidth = inner.width;
   AppState.WindowHeight = inner.height;
   LayoutControls(client.width, client.height);

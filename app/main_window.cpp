@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/product_info.h"
@@ -136,14 +139,18 @@ void BuildMainMenu() {
       continue;
     }
     int item = MenuLanguageFirst;
+    std::vector<int> languageItems;
     for (const LanguageInfo* language : WalkLanguages(AppState.LanguageCatalogue)) {
       platform::AddMenuItem(MainWindow, kLanguagesMenu, item, language->Name);
+      languageItems.push_back(item);
       if (language->Key == AppState.Language) {
         platform::SetMenuItemChecked(MainWindow, item, true);
         AppState.CurrentLanguageItem = item;
       }
       ++item;
     }
+    // Every language shows its (empty) mark from the start, not only the ones checked so far.
+    platform::MakeMenuItemsOneChoice(MainWindow, languageItems);
   }
 }
 
@@ -157,9 +164,23 @@ void RestoreSelections() {
   EnableBitsOptionsFor(AppState.Algorithm);
 }
 
+platform::Size FitWindowSize(int64_t width, int64_t height, platform::Rect available) {
+  const auto fit = [](int64_t stored, int minimum, int room) {
+    return static_cast<int>(std::clamp<int64_t>(stored, minimum, std::max(minimum, room)));
+  };
+  return {fit(width, kMainWindowMinimum.width, available.width),
+          fit(height, kMainWindowMinimum.height, available.height)};
+}
+
 bool OpenMainWindow() {
-  const int width = static_cast<int>(AppState.WindowWidth);
-  const int height = static_cast<int>(AppState.WindowHeight);
+  // The stored size is whatever the file said: fit it before anything computes with it, and keep
+  // the fitted size, so that a bad value is not written back at exit.
+  const platform::Size size =
+      FitWindowSize(AppState.WindowWidth, AppState.WindowHeight, platform::AvailableScreenArea());
+  AppState.WindowWidth = size.width;
+  AppState.WindowHeight = size.height;
+  const int width = size.width;
+  const int height = size.height;
   const std::u16string title =
       std::u16string(kProductName) + u" v" + kProductVersion + u" (x64) - " + kCompanyName;
   platform::WindowSpec window{title,
@@ -169,7 +190,7 @@ bool OpenMainWindow() {
                               -1};
   if (!platform::OpenWindow(MainWindow, window))
     return false;
-  platform::SetWindowMinimumSize(MainWindow, {840, 600});
+  platform::SetWindowMinimumSize(MainWindow, kMainWindowMinimum);
   BuildMainMenu();
 
   for (const ControlSpec& spec : kControls) {

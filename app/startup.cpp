@@ -50,12 +50,18 @@ void DecodeBuiltinImages() {
   platform::SetApplicationIcon(ImageLogo);
 }
 
+void ReadCommandLine(int argc, char** argv) {
+  // The first argument after the program's name is the source, whatever it looks like; the
+  // others are ignored.
+  AppState.CommandLineSource = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+}
+
 bool StartUp(int argc, char** argv) {
   AppState.ButtonFaceColour = platform::ButtonFaceColour();
   InitDialogPresets();
   CreateFonts();
   DecodeBuiltinImages();
-  AppState.CommandLineSource = argc > 1 ? argv[1] : "";
+  ReadCommandLine(argc, argv);
   LocatePreferences();
   AppState.DialogYesFirst = 1;
   BuildLanguageCatalogue();
@@ -91,6 +97,8 @@ void ExitSequence() {
 int RunProgram(int argc, char** argv) {
   if (!platform::Initialise(argc, argv))
     return 1;
+  platform::PostEventOnTerminationSignals(
+      {platform::EventKind::Custom, MainWindow, EventTerminateRequested, {}});
   if (StartUp(argc, argv)) {
     AppState.QuitRequested = 0;
     RunEventLoop();

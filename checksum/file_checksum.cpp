@@ -1,9 +1,12 @@
 #include "checksum/file_checksum.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <array>
 #include <atomic>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "checksum/crc32.h"
@@ -19,55 +23,42 @@ namespace {
 
 constexpr size_t kBlockSize = 1 << 20;
 
-// Who hears of each block read: the caller's pause point and its count of bytes read so far.
-struct BlockObserver {
-  void (*betweenBlocks)() = nullptr;
-  ReadProgress* progress = nullptr;
+// The OpenSSL names of the digests OpenSSL computes for us; the others have their own code.
+struct OpensslName {
+  ListAlgorithm id;
+  const char* name;
 };
-constexpr int64_t kDefaultBits = 256;
-constexpr int64_t kAnyBits = -1;  // the algorithm has one digest size and ignores the option
-
-// Every concrete digest the program computes. A row without an OpenSSL name is the CRC.
-struct DigestRow {
-  int64_t algorithm;
-  int64_t bits;
-  const char* opensslName;
+constexpr OpensslName kOpensslNames[] = {
+    {ListAlgorithm::Md5, "MD5"},
+    {ListAlgorithm::Sha1, "SHA1"},
+    {ListAlgorithm::Sha224, "SHA2-224"},
+    {ListAlgorithm::Sha256, "SHA2-256"},
+    {ListAlgorithm::Sha384, "SHA2-384"},
+    {ListAlgorithm::Sha512, "SHA2-512"},
+    {ListAlgorithm::Sha3_224, "SHA3-224"},
+    {ListAlgorithm::Sha3_256, "SHA3-256"},
+    {ListAlgorithm::Sha3_384, "SHA3-384"},
+    {ListAlgorithm::Sha3_512, "SHA3-512"},
+    {ListAlgorithm::Blake2b512, "BLAKE2B-512"},
+    {ListAlgorithm::Blake2s256, "BLAKE2S-256"},
 };
-constexpr DigestRow kDigests[] = {
-    {AlgorithmCrc32, kAnyBits, nullptr}, {AlgorithmMd5, kAnyBits, "MD5"},
-    {AlgorithmSha1, kAnyBits, "SHA1"},   {AlgorithmSha2, 224, "SHA2-224"},
-    {AlgorithmSha2, 256, "SHA2-256"},    {AlgorithmSha2, 384, "SHA2-384"},
-    {AlgorithmSha2, 512, "SHA2-512"},    {AlgorithmSha3, 224, "SHA3-224"},
-    {AlgorithmSha3, 256, "SHA3-256"},    {AlgorithmSha3, 384, "SHA3-384"},
-    {AlgorithmSha3, 512, "SHA3-512"},
-};
-constexpr size_t kDigestCount = std::size(kDigests);
-
-std::optional<size_t> FindDigest(int64_t algorithm, int64_t bits) {
-  const int64_t wanted = bits == 0 ? kDefaultBits : bits;
-  for (size_t row = 0; row < kDigestCount; ++row) {
-    const DigestRow& digest = kDigests[row];
-    if (digest.algorithm == algorithm && (digest.bits == kAnyBits || digest.bits == wanted)) {
-      return row;
-    }
-  }
-  return std::nullopt;
-}
+constexpr size_t kOpensslCount = std::size(kOpensslNames);
 
 // OpenSSL 3 looks an algorithm up in its provider store on every implicit use (EVP_sha256()
 // and friends); fetching each one once and keeping it for the life of the process avoids that
-// cost per file. A digest that cannot be fetched stays null and its checksums fail.
-const EVP_MD* FetchedDigest(size_t row) {
-  static const std::array<EVP_MD*, kDigestCount> fetched = [] {
-    std::array<EVP_MD*, kDigestCount> digests{};
-    for (size_t i = 0; i < kDigestCount; ++i) {
-      if (kDigests[i].opensslName != nullptr) {
-        digests[i] = EVP_MD_fetch(nullptr, kDigests[i].opensslName, nullptr);
-      }
+// cost per file. Only the digests in use are fetched, which keeps a short run short. A digest
+// that cannot be fetched stays null and its checksums fail.
+const EVP_MD* FetchedDigest(ListAlgorithm id) {
+  static std::array<std::once_flag, kOpensslCount> once;
+  static std::array<EVP_MD*, kOpensslCount> fetched{};
+  for (size_t i = 0; i < kOpensslCount; ++i) {
+    if (kOpensslNames[i].id == id) {
+      std::call_once(once[i],
+                     [i] { fetched[i] = EVP_MD_fetch(nullptr, kOpensslNames[i].name, nullptr); });
+      return fetched[i];
     }
-    return digests;
-  }();
-  return fetched[row];
+  }
+  return nullptr;
 }
 
 // One block buffer per thread, reused for every file: no allocation per file, and the memory in
@@ -98,74 +89,71 @@ struct FileDescriptor {
 struct DigestContextDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
-using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextDeleter>;
+struct Xxh64StateDeleter {
+  void operator()(XXH64_state_t* state) const { XXH64_freeState(state); }
+};
+struct Xxh3StateDeleter {
+  void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
 
-// Opens a regular file for reading; false for anything else. The path is looked at before it is
-// opened because opening some devices acts on them (a watchdog arms itself, a tape rewinds), and
-// the open descriptor is looked at again because the path may have been replaced in between.
-// O_NONBLOCK keeps a FIFO swapped in at that moment from waiting for a writer. Symbolic links
-// are followed: a link to a file is hashed as that file.
-bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat& opened) {
-  struct stat looked;
-  if (stat(path.c_str(), &looked) != 0 || !S_ISREG(looked.st_mode)) {
-    return false;
+// The running state of one digest. The contexts belong to the thread and are reset for every
+// file: hashing many small files then allocates nothing per file.
+struct Hasher {
+  ListAlgorithm id = ListAlgorithm::None;
+  uint32_t crc = 0;
+  EVP_MD_CTX* evp = nullptr;
+  XXH64_state_t* xxh64 = nullptr;
+  XXH3_state_t* xxh3 = nullptr;
+};
+
+bool StartHasher(Hasher& hasher, ListAlgorithm id) {
+  thread_local std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> evp(EVP_MD_CTX_new());
+  thread_local std::unique_ptr<XXH64_state_t, Xxh64StateDeleter> xxh64(XXH64_createState());
+  thread_local std::unique_ptr<XXH3_state_t, Xxh3StateDeleter> xxh3(XXH3_createState());
+  hasher = {};
+  hasher.id = id;
+  switch (id) {
+    case ListAlgorithm::None:
+      return false;
+    case ListAlgorithm::Crc32:
+      return true;
+    case ListAlgorithm::Xxh64:
+      hasher.xxh64 = xxh64.get();
+      return hasher.xxh64 != nullptr && XXH64_reset(hasher.xxh64, 0) == XXH_OK;
+    case ListAlgorithm::Xxh3_64:
+      hasher.xxh3 = xxh3.get();
+      return hasher.xxh3 != nullptr && XXH3_64bits_reset(hasher.xxh3) == XXH_OK;
+    case ListAlgorithm::Xxh3_128:
+      hasher.xxh3 = xxh3.get();
+      return hasher.xxh3 != nullptr && XXH3_128bits_reset(hasher.xxh3) == XXH_OK;
+    default: {
+      const EVP_MD* digest = FetchedDigest(id);
+      hasher.evp = evp.get();
+      return digest != nullptr && hasher.evp != nullptr &&
+             EVP_DigestInit_ex(hasher.evp, digest, nullptr) == 1;
+    }
   }
-  do {
-    file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (file.fd < 0 && errno == EINTR);
-  if (file.fd < 0 || fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    return false;
-  }
-  // Reads of a regular file wait for the data as usual (mandatory locks or network file systems
-  // could otherwise answer EAGAIN).
-  fcntl(file.fd, F_SETFL, 0);  // drops O_NONBLOCK
-  posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return true;
 }
 
-// Hands every block of the file to `consume` until read() reports the end of the file (a short
-// block alone does not mean the end on every file system). False on a read error: a checksum of
-// the bytes that came before the error would pass for the checksum of the whole file.
-template <typename Consume>
-bool ReadAllBlocks(const FileDescriptor& file, const struct stat& opened, unsigned char* buffer,
-                   BlockObserver observer, Consume&& consume) {
-  int64_t total = 0;
-  for (;;) {
-    const ssize_t got = read(file.fd, buffer, kBlockSize);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    if (got == 0) {
-      break;
-    }
-    if (!consume(buffer, static_cast<size_t>(got))) {
-      return false;
-    }
-    total += got;
-    if (observer.progress != nullptr) {
-      observer.progress->read.store(total, std::memory_order_relaxed);
-    }
-    if (observer.betweenBlocks != nullptr) {
-      observer.betweenBlocks();
-    }
+bool FeedHasher(Hasher& hasher, const unsigned char* data, size_t length) {
+  switch (hasher.id) {
+    case ListAlgorithm::Crc32:
+      hasher.crc = Crc32Update(hasher.crc, data, length);
+      return true;
+    case ListAlgorithm::Xxh64:
+      return XXH64_update(hasher.xxh64, data, length) == XXH_OK;
+    case ListAlgorithm::Xxh3_64:
+      return XXH3_64bits_update(hasher.xxh3, data, length) == XXH_OK;
+    case ListAlgorithm::Xxh3_128:
+      return XXH3_128bits_update(hasher.xxh3, data, length) == XXH_OK;
+    default:
+      return EVP_DigestUpdate(hasher.evp, data, length) == 1;
   }
-  // A file that changed size while it was read (truncated, or appended to by a writer) has no
-  // single content that the checksum could stand for, so it fails. So does a file that ended
-  // before the size it had when it was opened. A file that gives more bytes than it claimed
-  // without changing its size (/proc reports 0) is hashed as read.
-  struct stat finished;
-  if (fstat(file.fd, &finished) != 0 || finished.st_size != opened.st_size) {
-    return false;
-  }
-  return total >= opened.st_size;
 }
 
-std::u16string HexText(const unsigned char* bytes, size_t count) {
-  static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  std::u16string text;
+std::string HexText(const unsigned char* bytes, size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
   text.reserve(count * 2);
   for (size_t i = 0; i < count; ++i) {
     text.push_back(kDigits[bytes[i] >> 4]);
@@ -174,66 +162,237 @@ std::u16string HexText(const unsigned char* bytes, size_t count) {
   return text;
 }
 
-std::u16string Crc32OfFile(const FileDescriptor& file, const struct stat& opened,
-                           unsigned char* buffer, BlockObserver observer) {
-  uint32_t crc = 0;
-  const bool complete = ReadAllBlocks(file, opened, buffer, observer,
-                                      [&crc](const unsigned char* data, size_t length) {
-                                        crc = Crc32Update(crc, data, length);
-                                        return true;
-                                      });
-  if (!complete) {
-    return {};
+// The finished digest, most significant byte first for the CRC and the xxHash values (their
+// canonical forms), leading zeros kept.
+std::string FinishHasher(Hasher& hasher) {
+  switch (hasher.id) {
+    case ListAlgorithm::Crc32: {
+      const unsigned char bytes[] = {static_cast<unsigned char>(hasher.crc >> 24),
+                                     static_cast<unsigned char>(hasher.crc >> 16),
+                                     static_cast<unsigned char>(hasher.crc >> 8),
+                                     static_cast<unsigned char>(hasher.crc)};
+      return HexText(bytes, sizeof bytes);
+    }
+    case ListAlgorithm::Xxh64: {
+      XXH64_canonical_t canonical;
+      XXH64_canonicalFromHash(&canonical, XXH64_digest(hasher.xxh64));
+      return HexText(canonical.digest, sizeof canonical.digest);
+    }
+    case ListAlgorithm::Xxh3_64: {
+      XXH64_canonical_t canonical;
+      XXH64_canonicalFromHash(&canonical, XXH3_64bits_digest(hasher.xxh3));
+      return HexText(canonical.digest, sizeof canonical.digest);
+    }
+    case ListAlgorithm::Xxh3_128: {
+      XXH128_canonical_t canonical;
+      XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(hasher.xxh3));
+      return HexText(canonical.digest, sizeof canonical.digest);
+    }
+    default: {
+      unsigned char value[EVP_MAX_MD_SIZE];
+      unsigned int length = 0;
+      if (EVP_DigestFinal_ex(hasher.evp, value, &length) != 1)
+        return {};
+      return HexText(value, length);
+    }
   }
-  // Most significant byte first: the usual eight-digit form, leading zeros kept.
-  const unsigned char bytes[] = {
-      static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-      static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
-  return HexText(bytes, sizeof bytes);
 }
 
-std::u16string DigestOfFile(const EVP_MD* digest, const FileDescriptor& file,
-                            const struct stat& opened, unsigned char* buffer,
-                            BlockObserver observer) {
-  DigestContext context(EVP_MD_CTX_new());
-  if (!context || EVP_DigestInit_ex(context.get(), digest, nullptr) != 1) {
-    return {};
+DigestOutcome Failed(DigestFailure failure, int error = 0) {
+  DigestOutcome outcome;
+  outcome.failure = failure;
+  outcome.error = error;
+  return outcome;
+}
+
+DigestFailure FailureOfKind(mode_t mode) {
+  return S_ISDIR(mode) ? DigestFailure::Folder : DigestFailure::NotRegularFile;
+}
+
+// Opens a regular file for reading; a failure for anything else. The path is looked at before it
+// is opened because opening some devices acts on them (a watchdog arms itself, a tape rewinds),
+// and the open descriptor is looked at again because the path may have been replaced in between.
+// O_NONBLOCK keeps a FIFO swapped in at that moment from waiting for a writer. Symbolic links
+// are followed: a link to a file is hashed as that file.
+DigestFailure OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat& opened,
+                              int& error) {
+  struct stat looked;
+  if (stat(path.c_str(), &looked) != 0) {
+    error = errno;
+    return errno == ENOENT || errno == ENOTDIR ? DigestFailure::Missing : DigestFailure::Unreadable;
   }
-  const bool complete = ReadAllBlocks(file, opened, buffer, observer,
-                                      [&context](const unsigned char* data, size_t length) {
-                                        return EVP_DigestUpdate(context.get(), data, length) == 1;
-                                      });
-  unsigned char value[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!complete || EVP_DigestFinal_ex(context.get(), value, &length) != 1) {
-    return {};
+  if (!S_ISREG(looked.st_mode))
+    return FailureOfKind(looked.st_mode);
+  do {
+    file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (file.fd < 0 && errno == EINTR);
+  if (file.fd < 0) {
+    error = errno;
+    return errno == ENOENT ? DigestFailure::Missing : DigestFailure::Unreadable;
   }
-  return HexText(value, length);
+  if (fstat(file.fd, &opened) != 0) {
+    error = errno;
+    return DigestFailure::Unreadable;
+  }
+  if (!S_ISREG(opened.st_mode))
+    return FailureOfKind(opened.st_mode);
+  // Reads of a regular file wait for the data as usual (mandatory locks or network file systems
+  // could otherwise answer EAGAIN).
+  fcntl(file.fd, F_SETFL, 0);  // drops O_NONBLOCK
+  // Read-ahead advice only pays off beyond a few blocks; for small files it is a wasted call.
+  if (opened.st_size > static_cast<off_t>(kBlockSize))
+    posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return DigestFailure::None;
+}
+
+// Feeds every block of `fd` to the hasher until read() reports the end (a short block alone does
+// not mean the end on every file system). A failure on a read error: a checksum of the bytes that
+// came before the error would pass for the checksum of the whole file.
+DigestFailure ReadAllBlocks(int fd, Hasher& hasher, int64_t& total, BlockObserver observer,
+                            void* context, int& error) {
+  unsigned char* buffer = ThreadBlockBuffer();
+  if (buffer == nullptr)
+    return DigestFailure::Unsupported;
+  total = 0;
+  for (;;) {
+    const ssize_t got = read(fd, buffer, kBlockSize);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      error = errno;
+      return errno == EISDIR ? DigestFailure::Folder : DigestFailure::Unreadable;
+    }
+    if (got == 0)
+      break;
+    if (!FeedHasher(hasher, buffer, static_cast<size_t>(got)))
+      return DigestFailure::Unsupported;
+    total += got;
+    if (observer != nullptr)
+      observer(context, static_cast<size_t>(got));
+  }
+  return DigestFailure::None;
+}
+
+// File systems whose files are made up by the kernel as they are read: their sizes say nothing
+// about what a read gives (/proc claims 0 bytes, /sys attributes 4096) and their times need not
+// move when the content does. Such a file is hashed as read; only its identity is checked.
+constexpr int64_t kConfigFsMagic = 0x62656570;  // not in every kernel header
+constexpr int64_t kPseudoFileSystems[] = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,      DEBUGFS_MAGIC,      TRACEFS_MAGIC,
+    kConfigFsMagic,   SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+};
+
+bool IsOnPseudoFileSystem(int fd) {
+  struct statfs system;
+  if (fstatfs(fd, &system) != 0) {
+    return false;  // judged as an ordinary file: the stricter checks apply
+  }
+  for (const int64_t magic : kPseudoFileSystems) {
+    if (static_cast<int64_t>(system.f_type) == magic) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file read is still the file opened, unchanged: a writer that replaced, rewrote,
+// truncated or extended it while it was read leaves a checksum of neither version. A rewrite of
+// the same size in place changes only the times, so they are compared too (the file system's
+// clock granularity bounds what can be seen: a rewrite within the same tick as the open is not).
+bool UnchangedSinceOpened(const struct stat& opened, const struct stat& finished, bool pseudo) {
+  if (finished.st_dev != opened.st_dev || finished.st_ino != opened.st_ino) {
+    return false;
+  }
+  if (pseudo) {
+    return true;
+  }
+  return finished.st_size == opened.st_size && SameTime(finished.st_mtim, opened.st_mtim) &&
+         SameTime(finished.st_ctim, opened.st_ctim);
+}
+
+// What the window's worker wants to hear of each block: its pause point and its count of bytes.
+struct WorkerBlockContext {
+  void (*betweenBlocks)() = nullptr;
+  ReadProgress* progress = nullptr;
+  int64_t read = 0;
+};
+
+void ReportBlockToWorker(void* context, size_t bytes) {
+  auto* worker = static_cast<WorkerBlockContext*>(context);
+  if (worker->progress != nullptr) {
+    worker->read += static_cast<int64_t>(bytes);
+    worker->progress->read.store(worker->read, std::memory_order_relaxed);
+  }
+  if (worker->betweenBlocks != nullptr)
+    worker->betweenBlocks();
 }
 
 }  // namespace
 
-std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)(), ReadProgress* progress) {
-  const std::optional<size_t> row = FindDigest(algorithm, sizeBits);
-  if (!row) {
-    return {};
-  }
-  const bool isCrc = kDigests[*row].opensslName == nullptr;
-  const EVP_MD* digest = isCrc ? nullptr : FetchedDigest(*row);
-  unsigned char* buffer = ThreadBlockBuffer();
-  if ((!isCrc && digest == nullptr) || buffer == nullptr) {
-    return {};
-  }
+DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+                           BlockObserver observer, void* context,
+                           std::atomic<int64_t>* sizeWhenOpened) {
+  Hasher hasher;
+  if (!StartHasher(hasher, algorithm))
+    return Failed(DigestFailure::Unsupported);
   FileDescriptor file;
   struct stat opened;
-  if (!OpenRegularFile(nativePath, file, opened)) {
+  int error = 0;
+  const DigestFailure openFailure = OpenRegularFile(nativePath, file, opened, error);
+  if (openFailure != DigestFailure::None)
+    return Failed(openFailure, error);
+  if (sizeWhenOpened != nullptr)
+    sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
+  int64_t total = 0;
+  const DigestFailure readFailure = ReadAllBlocks(file.fd, hasher, total, observer, context, error);
+  if (readFailure != DigestFailure::None)
+    return Failed(readFailure, error);
+  // A file that changed while it was read has no single content that the checksum could stand
+  // for, so it fails. So does a file that ended before the size it had when it was opened,
+  // unless the kernel makes it up as it is read.
+  struct stat finished;
+  const bool pseudo = IsOnPseudoFileSystem(file.fd);
+  if (fstat(file.fd, &finished) != 0 || !UnchangedSinceOpened(opened, finished, pseudo) ||
+      (!pseudo && total < opened.st_size))
+    return Failed(DigestFailure::Changed);
+  DigestOutcome outcome;
+  outcome.checksum = FinishHasher(hasher);
+  if (outcome.checksum.empty())
+    outcome.failure = DigestFailure::Unsupported;
+  return outcome;
+}
+
+DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver observer,
+                             void* context) {
+  Hasher hasher;
+  if (!StartHasher(hasher, algorithm))
+    return Failed(DigestFailure::Unsupported);
+  int64_t total = 0;
+  int error = 0;
+  const DigestFailure readFailure = ReadAllBlocks(fd, hasher, total, observer, context, error);
+  if (readFailure != DigestFailure::None)
+    return Failed(readFailure, error);
+  DigestOutcome outcome;
+  outcome.checksum = FinishHasher(hasher);
+  if (outcome.checksum.empty())
+    outcome.failure = DigestFailure::Unsupported;
+  return outcome;
+}
+
+std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
+                            void (*betweenBlocks)(), ReadProgress* progress) {
+  const ListAlgorithm id = ListAlgorithmOfWindow(algorithm, sizeBits);
+  if (id == ListAlgorithm::None)
     return {};
-  }
-  if (progress != nullptr) {
-    progress->size.store(opened.st_size, std::memory_order_relaxed);
-  }
-  const BlockObserver observer{betweenBlocks, progress};
-  return isCrc ? Crc32OfFile(file, opened, buffer, observer)
-               : DigestOfFile(digest, file, opened, buffer, observer);
+  WorkerBlockContext worker{betweenBlocks, progress};
+  const DigestOutcome outcome = betweenBlocks == nullptr && progress == nullptr
+                                    ? DigestOfFile(nativePath, id)
+                                    : DigestOfFile(nativePath, id, ReportBlockToWorker, &worker,
+                                                   progress != nullptr ? &progress->size : nullptr);
+  std::u16string text(outcome.checksum.begin(), outcome.checksum.end());
+  return text;
 }

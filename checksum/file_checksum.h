@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "checksum/checksum_list.h"
+
 // The algorithm of a job, as stored in the preferences and handed to the worker.
 enum AlgorithmIndex : int64_t {
   AlgorithmCrc32 = 0,
@@ -29,7 +31,8 @@ constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
 // CRC32, 32 for MD5, 40 for SHA1, and 2 per byte of the digest for SHA2 and SHA3.
 // `sizeBits` chooses the SHA2/SHA3 variant (224, 256, 384, 512; 0 means 256) and is ignored by
 // the other algorithms. The empty text means no checksum: unknown algorithm or size, a path that
-// is not a readable regular file, a read error, or a file that changed size while it was read.
+// is not a readable regular file, a read error, or a file that was replaced or changed while it was
+// read (its size or its modification and change times moved).
 // `betweenBlocks`, when given, is called after every block so that the caller can pause there.
 // `progress`, when given, receives the file's size once it is open and the bytes read so far
 // after every block, so that another thread can show how far the file has got.
@@ -39,3 +42,37 @@ struct ReadProgress {
 };
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
                             void (*betweenBlocks)() = nullptr, ReadProgress* progress = nullptr);
+
+// Why a digest could not be computed, so that a message can name the cause.
+enum class DigestFailure {
+  None,
+  Unsupported,     // the algorithm cannot be computed here
+  Missing,         // no such file (or a broken link)
+  Folder,          // a folder
+  NotRegularFile,  // a FIFO, device or socket: never opened, so never waited on
+  Unreadable,      // open or read refused or failed; `error` holds the errno value
+  Changed,         // the size changed while the file was read
+};
+
+struct DigestOutcome {
+  std::string checksum;  // lower-case hexadecimal; empty on failure
+  DigestFailure failure = DigestFailure::None;
+  int error = 0;  // errno of an Unreadable failure
+};
+
+// Called after every block with the number of bytes it held.
+using BlockObserver = void (*)(void* context, size_t bytes);
+
+// The digest of any list algorithm over the regular file at `nativePath`, by the same rules as
+// FileChecksum: 1 MiB blocks in a buffer per thread, symbolic links followed, anything but a
+// regular file refused before it is opened, a size change while reading is a failure.
+// `sizeWhenOpened`, when given, receives the size fstat reported as the file was opened, before
+// the first block is read.
+DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+                           BlockObserver observer = nullptr, void* context = nullptr,
+                           std::atomic<int64_t>* sizeWhenOpened = nullptr);
+
+// The digest of everything that can be read from the open descriptor `fd` (standard input: a
+// pipe, a terminal or a redirected file), up to its end.
+DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver observer = nullptr,
+                             void* context = nullptr);

@@ -70,15 +70,9 @@ void AddPath(const std::string& path) {
   }
 }
 
-void AddDroppedPaths(const std::string& paths) {
-  size_t start = 0;
-  for (;;) {
-    const size_t end = paths.find('\n', start);
-    AddPath(paths.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos)
-      break;
-    start = end + 1;
-  }
+void AddDroppedPaths(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    AddPath(path);
 }
 
 void AddStartupPath() {

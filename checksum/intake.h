@@ -2,9 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 void BrowseForFiles();
-// `paths` holds native paths separated by line feeds.
-void AddDroppedPaths(const std::string& paths);
+// Each entry is one native path.
+void AddDroppedPaths(const std::vector<std::string>& paths);
 void AddPath(const std::string& path);
 void AddStartupPath();

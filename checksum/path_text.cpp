@@ -4,10 +4,11 @@ namespace {
 
 constexpr char16_t kSeparator = u'/';
 
-// A backslash ends a folder too: names typed by a user or pasted from elsewhere may use it.
+// Only "/" separates folders: a backslash is an ordinary character of a file name here, so
+// "bs/we\\ird.txt" lies in "bs/".
 template <typename Char>
 bool IsFolderSeparator(Char c) {
-  return c == Char('/') || c == Char('\\');
+  return c == Char(kSeparator);
 }
 
 template <typename String>

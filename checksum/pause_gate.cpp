@@ -9,6 +9,7 @@ std::mutex gateLock;
 std::condition_variable gateOpened;
 bool paused = false;  // guarded by gateLock
 long pauseCount = 0;  // guarded by gateLock
+long holdCount = 0;   // guarded by gateLock
 
 }  // namespace
 
@@ -31,6 +32,11 @@ long WorkerPauseCount() {
   return pauseCount;
 }
 
+long WorkerHoldCount() {
+  std::lock_guard<std::mutex> lock(gateLock);
+  return holdCount;
+}
+
 bool IsWorkerPaused() {
   std::lock_guard<std::mutex> lock(gateLock);
   return paused;
@@ -38,5 +44,7 @@ bool IsWorkerPaused() {
 
 void WaitIfPaused() {
   std::unique_lock<std::mutex> lock(gateLock);
+  if (paused)
+    ++holdCount;
   gateOpened.wait(lock, [] { return !paused; });
 }

@@ -12,6 +12,9 @@ void ResumeWorker();
 bool IsWorkerPaused();
 // How many times the gate has been shut so far (lets a test wait for a pause it provoked).
 long WorkerPauseCount();
+// How many times the worker has arrived at the shut gate and stopped there (lets a test know the
+// worker is held, not merely that the gate is shut).
+long WorkerHoldCount();
 
 // Worker thread: returns at once when the gate is open, else when ResumeWorker is called.
 void WaitIfPaused();

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
+#include "app/ids.h"
 #include "app/product_info.h"
 #include "lang/string_table.h"
+#include "platform/gui.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/threads.h"
@@ -24,21 +26,27 @@ std::string ViewerProgram() {
   return access(beside.c_str(), X_OK) == 0 ? beside : kViewerName;
 }
 
-// Notices within one interval when the user closes the viewer. It only forgets the handle;
-// the main thread may still be using the value it read.
-void HelpWatcher() {
-  for (;;) {
-    if (AppState.HelpWatchActive.load() == 0)
-      return;
-    const platform::ProgramHandle program = AppState.HelpProgram.load();
-    if (program == 0)
-      return;
-    if (!platform::IsProgramRunning(program)) {
-      AppState.HelpProgram = 0;
-      AppState.HelpWatchActive = 0;
+// Waits on its own handle to the viewer and tells the main thread when the viewer has ended;
+// the main thread alone reaps it and releases the handle it holds. The watcher ends when the
+// viewer does, or at quit.
+void WatchHelpViewer(platform::ProgramHandle watched) {
+  while (AppState.HelpWatchActive.load() != 0) {
+    if (platform::WaitForProgramEnd(watched, kWatchIntervalMs)) {
+      platform::PostEvent({platform::EventKind::Custom, MainWindow, EventHelpViewerEnded, {}});
+      break;
     }
-    platform::SleepMilliseconds(kWatchIntervalMs);
   }
+  platform::ReleaseProgram(watched);
+}
+
+// Releases the handle of a viewer that has ended. Main thread only.
+void ForgetEndedViewer() {
+  const platform::ProgramHandle program = AppState.HelpProgram.load();
+  if (program == 0 || platform::IsProgramRunning(program))
+    return;
+  platform::ReleaseProgram(program);
+  AppState.HelpProgram = 0;
+  AppState.HelpWatchActive = 0;
 }
 
 }  // namespace
@@ -52,24 +60,36 @@ void ShowHelp() {
   const std::string helpFile = HelpFileName();
   if (platform::IsProgramRunning(AppState.HelpProgram.load()))
     return;
+  ForgetEndedViewer();
   // Name and folder go to the viewer as separate arguments, never through a shell.
   const platform::ProgramHandle program =
       platform::StartProgram(ViewerProgram(), {helpFile}, AppState.ProgramFolder);
   AppState.HelpProgram = program;
   if (program == 0)
     return;  // nothing to report; the next F1 tries again
+  const platform::ProgramHandle watched = platform::DuplicateProgram(program);
+  if (watched == 0)
+    return;  // unwatched: the next F1 or the quit finds out whether it still runs
   AppState.HelpWatchActive = 1;
-  if (!platform::StartDetachedThread(HelpWatcher))
+  if (!platform::StartDetachedThread([watched] { WatchHelpViewer(watched); })) {
     AppState.HelpWatchActive = 0;
+    platform::ReleaseProgram(watched);
+  }
+}
+
+void HelpViewerEnded() {
+  ForgetEndedViewer();
 }
 
 void StopHelpProgram() {
   const platform::ProgramHandle program = AppState.HelpProgram.load();
-  if (program == 0 || !platform::IsProgramRunning(program))
+  if (program == 0)
     return;
   AppState.HelpWatchActive = 0;
-  platform::TerminateProgram(program, kTerminateGraceMs);
+  if (platform::IsProgramRunning(program))
+    platform::TerminateProgram(program, kTerminateGraceMs);
   platform::ReleaseProgram(program);
+  AppState.HelpProgram = 0;
 }
 
 void OpenWebsite() {

@@ -160,11 +160,11 @@ int AnswerFor(const platform::Event& event) {
   }
 }
 
-// Events that must outlive the dialog: the end of a job, and the main window's last size.
+// Events that must outlive the dialog: the end of a job or of the help viewer, a request to
+// end the program, and the main window's last size.
 bool KeepForMainLoop(const platform::Event& event) {
   return event.window == MainWindow &&
-         ((event.kind == platform::EventKind::Custom && event.id == EventJobFinished) ||
-          event.kind == platform::EventKind::Size);
+         (event.kind == platform::EventKind::Custom || event.kind == platform::EventKind::Size);
 }
 
 }  // namespace
@@ -241,6 +241,9 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
       answer = AnswerFor(event);
     } else if (KeepForMainLoop(event)) {
       kept.push_back(event);
+      // Asked to end: the question closes with its cautious answer, and the main loop ends.
+      if (event.kind == platform::EventKind::Custom && event.id == EventTerminateRequested)
+        answer = 0;
     }
   }
 

@@ -6,8 +6,10 @@
 // Flags are kept as images from this number on (plus the catalogue entry's index), clear of the
 // built-in images.
 constexpr int kFirstFlagImage = 1000;
-// A flag larger than this either way is not shown.
-constexpr int kMaxFlagSide = 1024;
+// A flag larger than this either way is not shown: it is drawn as a menu icon, and a large
+// picture per language would cost megabytes each. The size is read from the image header, so
+// a refused flag is never decoded.
+constexpr int kMaxFlagSide = 64;
 
 // "Sumvane.lang" in the program folder.
 std::string LanguagePackPath();

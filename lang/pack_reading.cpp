@@ -63,9 +63,8 @@ std::optional<std::string> FindInFolder(const std::string& folder, std::string_v
 
 // A language file in a folder is held to the same size limit as one in an archive.
 bool OpenFolderLanguageFile(keyed::KeyedTextFile& file, const std::string& path) {
-  const std::optional<std::string> bytes =
-      platform::ReadWholeFile(path, kLanguageFileLimit.bytes + 1);
-  if (!bytes || bytes->size() > kLanguageFileLimit.bytes)
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kLanguageFileLimit.bytes);
+  if (!bytes)
     return false;
   keyed::OpenFromBytes(file, *bytes);
   return true;
@@ -132,13 +131,17 @@ void FillCatalogueFromFolder(LanguageCatalogueMap& catalogue, const std::string&
   const auto listing = platform::ListFolder(folder);
   if (!listing)
     return;
+  size_t taken = 0;
   for (const platform::FolderEntry& entry : *listing) {
+    if (taken == kMaxPackLanguages)
+      break;
     if (!IsRootFileName(entry.name) || !HasExtensionIgnoringCase(entry.name, kLanguageExtension)) {
       continue;
     }
     keyed::KeyedTextFile file;
     if (!OpenFolderLanguageFile(file, InFolder(folder, entry.name)))
       continue;
+    ++taken;
     ReadLanguageHeader(catalogue, file, platform::Utf8ToUtf16(StemOf(entry.name)));
     keyed::Close(file);
   }
@@ -148,9 +151,8 @@ void FillCatalogueFromFolder(LanguageCatalogueMap& catalogue, const std::string&
         FindInFolder(folder, platform::Utf16ToUtf8(language->Key), kFlagExtension);
     if (!path || platform::FileSize(*path).value_or(0) <= 0)
       continue;
-    const std::optional<std::string> bytes =
-        platform::ReadWholeFile(*path, kMaxFolderFlagBytes + 1);
-    if (!bytes || bytes->empty() || bytes->size() > kMaxFolderFlagBytes)
+    const std::optional<std::string> bytes = platform::ReadWholeFile(*path, kMaxFolderFlagBytes);
+    if (!bytes || bytes->empty())
       continue;
     const size_t index = IndexOf(catalogue, language);
     catalogue.entries[index].Flag = decodeFlag(index, *bytes);
@@ -162,13 +164,15 @@ void FillCatalogueFromArchive(LanguageCatalogueMap& catalogue, const ArchiveSour
   PackArchive archive;
   if (!OpenArchive(archive, source))
     return;
-  while (NextRootFile(archive)) {
+  size_t taken = 0;
+  while (taken < kMaxPackLanguages && NextRootFile(archive)) {
     const std::optional<std::string_view> extension = ExtensionOf(archive.entryName);
     if (!extension || *extension != kLanguageExtension)
       continue;
     const std::optional<std::string> content = ReadEntry(archive, kLanguageFileLimit);
     if (!content)
       continue;
+    ++taken;
     keyed::KeyedTextFile file;
     keyed::OpenFromBytes(file, *content);
     ReadLanguageHeader(catalogue, file, platform::Utf8ToUtf16(StemOf(archive.entryName)));

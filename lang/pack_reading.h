@@ -18,6 +18,11 @@ namespace pack {
 // stray huge file must not be pulled into memory.
 constexpr size_t kMaxFolderFlagBytes = size_t{4} << 20;
 
+// At most this many language files are taken from a pack (the first ones in folder or archive
+// order); the rest are ignored. Ten ship with the program, and each costs start-up time, memory
+// and a menu line, so a pack of thousands cannot stall or exhaust the program.
+constexpr size_t kMaxPackLanguages = 100;
+
 enum class PackForm { None, Folder, Archive };
 // A folder is read as a folder and a non-empty regular file as an archive. Anything else (no
 // such path, an empty file, a FIFO, device or socket) is no pack at all: opening a FIFO would

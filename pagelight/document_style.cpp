@@ -5,10 +5,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace pagelight {
@@ -34,8 +38,7 @@ constexpr std::array kBlockSpacing = {
 };
 
 constexpr double kCodeBoxPadding = 8;
-// A code line too long for the page wraps, its continuation indented by this much.
-constexpr double kCodeWrapIndent = 28;
+constexpr double kCodeBoxBorder = 1;
 constexpr double kCodeBoxTop = 6;
 constexpr double kCodeBoxBottom = 10;
 constexpr double kTableCellPadding = 5;
@@ -124,7 +127,7 @@ void BoxCodeBlocks(QTextDocument* document, const Colours& colours) {
   }
   QTextFrameFormat box;
   box.setBackground(colours.code_background);
-  box.setBorder(1);
+  box.setBorder(kCodeBoxBorder);
   box.setBorderBrush(colours.code_border);
   box.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
   box.setProperty(kCodeFrameProperty, true);
@@ -221,12 +224,10 @@ void SetSpacing(QTextDocument* document, double zoom_factor) {
   std::vector<Change> changes;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     if (InCodeBox(block)) {
-      // Long code lines wrap rather than widen the whole page; the hanging indent shows which
-      // lines are continuations.
+      // Code keeps its lines as written: an example of a file's format must show one line per
+      // line of the file. What does not fit scrolls sideways.
       QTextBlockFormat format = block.blockFormat();
-      format.setNonBreakableLines(false);
-      format.setLeftMargin(kCodeWrapIndent * zoom_factor);
-      format.setTextIndent(-kCodeWrapIndent * zoom_factor);
+      format.setNonBreakableLines(true);
       changes.push_back({block.position(), format});
       continue;
     }
@@ -275,6 +276,41 @@ void SetSpacing(QTextDocument* document, double zoom_factor) {
     table->setFormat(format);
   }
   cursor.endEditBlock();
+}
+
+double WidestCodeBox(const QTextDocument& document) {
+  double widest_line = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (!InCodeBox(block))
+      continue;
+    // Laid out here rather than read from the document, whose layout may predate a zoom; a
+    // text layout, unlike font metrics, counts the fallback fonts of Japanese or Cyrillic names.
+    double width = 0;
+    for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+      const QTextFragment fragment = piece.fragment();
+      QTextLayout layout(fragment.text(),
+                         fragment.charFormat().font().resolve(document.defaultFont()));
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+      layout.endLayout();
+      width += layout.maximumWidth();
+    }
+    widest_line = std::max(widest_line, width);
+  }
+  if (widest_line == 0)
+    return 0;
+  double padding = kCodeBoxPadding;
+  for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+    if (frame->frameFormat().hasProperty(kCodeFrameProperty))
+      padding = frame->frameFormat().padding();
+  }
+  // One pixel more: the layout rounds the line width up.
+  return std::ceil(widest_line) + 1 + 2 * (padding + kCodeBoxBorder);
 }
 
 }  // namespace pagelight

@@ -15,4 +15,8 @@ void StyleDocument(QTextDocument* document, const QPalette& palette);
 // (1 = normal size). Pixel margins do not follow the font by themselves.
 void SetSpacing(QTextDocument* document, double zoom_factor);
 
+// The width the widest code box needs to show its longest line whole, padding and border
+// included, for the document's current fonts; 0 without code boxes.
+double WidestCodeBox(const QTextDocument& document);
+
 }  // namespace pagelight

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "pagelight/viewer_texts.h"
+
 namespace pagelight {
 
 namespace {
@@ -23,53 +25,67 @@ constexpr int kMaxTintedMatches = 2000;
 const QColor kMatchTint(255, 226, 110);
 const QColor kNotFoundTint(255, 214, 214);
 
-QToolButton* MakeButton(const QString& text, const QString& tip, QWidget* parent) {
+QToolButton* MakeButton(const QString& text, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setText(text);
-  button->setToolTip(tip);
   button->setAutoRaise(true);
   return button;
+}
+
+QString WithKey(const char* text, const QKeySequence& key) {
+  return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(text),
+                                       key.toString(QKeySequence::NativeText));
 }
 
 }  // namespace
 
 FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
     : QWidget(parent),
+      texts_(&TextsForLanguage(0)),
       browser_(browser),
       field_(new QLineEdit(this)),
-      match_case_(new QCheckBox(QStringLiteral("Match case"), this)),
+      match_case_(new QCheckBox(this)),
+      previous_(MakeButton(QStringLiteral("\u25B2"), this)),
+      next_(MakeButton(QStringLiteral("\u25BC"), this)),
+      close_(MakeButton(QStringLiteral("\u2715"), this)),
       status_(new QLabel(this)) {
-  field_->setPlaceholderText(QStringLiteral("Find in page"));
   field_->setClearButtonEnabled(true);
   field_->setMinimumWidth(220);
   field_->installEventFilter(this);
   field_palette_ = field_->palette();
-  QToolButton* previous =
-      MakeButton(QStringLiteral("\u25B2"), QStringLiteral("Previous match (Shift+F3)"), this);
-  QToolButton* next = MakeButton(QStringLiteral("\u25BC"), QStringLiteral("Next match (F3)"), this);
-  QToolButton* close = MakeButton(QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"), this);
   status_->setMinimumWidth(90);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
   layout->setSpacing(4);
   layout->addWidget(field_);
-  layout->addWidget(previous);
-  layout->addWidget(next);
+  layout->addWidget(previous_);
+  layout->addWidget(next_);
   layout->addSpacing(8);
   layout->addWidget(match_case_);
   layout->addSpacing(8);
   layout->addWidget(status_);
   layout->addStretch(1);
-  layout->addWidget(close);
+  layout->addWidget(close_);
 
-  connect(previous, &QToolButton::clicked, this, [this] { FindPrevious(); });
-  connect(next, &QToolButton::clicked, this, [this] { FindNext(); });
-  connect(close, &QToolButton::clicked, this, [this] { Close(); });
+  connect(previous_, &QToolButton::clicked, this, [this] { FindPrevious(); });
+  connect(next_, &QToolButton::clicked, this, [this] { FindNext(); });
+  connect(close_, &QToolButton::clicked, this, [this] { Close(); });
   // Searching while typing keeps the current match as long as it still fits the text.
   connect(field_, &QLineEdit::textChanged, this, [this] { Search(Start::kAtSelection); });
   connect(match_case_, &QCheckBox::toggled, this, [this] { Search(Start::kAtSelection); });
+  SetTexts(*texts_);
   hide();
+}
+
+void FindBar::SetTexts(const ViewerTexts& texts) {
+  texts_ = &texts;
+  field_->setPlaceholderText(QString::fromUtf8(texts.find_placeholder));
+  match_case_->setText(QString::fromUtf8(texts.match_case));
+  previous_->setToolTip(WithKey(texts.previous_match, QKeySequence(Qt::SHIFT | Qt::Key_F3)));
+  next_->setToolTip(WithKey(texts.next_match, QKeySequence(Qt::Key_F3)));
+  close_->setToolTip(WithKey(texts.close, QKeySequence(Qt::Key_Escape)));
+  ShowStatus();
 }
 
 void FindBar::Open() {
@@ -192,13 +208,18 @@ void FindBar::ShowResult(const QTextCursor& match) {
     browser_->setTextCursor(cursor);
   }
   browser_->setExtraSelections(tints);
+  match_index_ = index;
+  match_count_ = count;
+  ShowStatus();
+}
 
+void FindBar::ShowStatus() {
   if (field_->text().isEmpty()) {
     status_->clear();
   } else if (not_found_) {
-    status_->setText(QStringLiteral("Not found"));
+    status_->setText(QString::fromUtf8(texts_->not_found));
   } else {
-    status_->setText(QStringLiteral("%1 of %2").arg(index).arg(count));
+    status_->setText(QString::fromUtf8(texts_->match_count).arg(match_index_).arg(match_count_));
   }
 }
 

@@ -9,12 +9,18 @@ class QLabel;
 class QLineEdit;
 class QTextBrowser;
 class QTextCursor;
+class QToolButton;
 
 namespace pagelight {
+
+struct ViewerTexts;
 
 class FindBar : public QWidget {
  public:
   FindBar(QTextBrowser* browser, QWidget* parent);
+
+  // Puts the bar's labels, tips and status into the language of `texts` (kept, not copied).
+  void SetTexts(const ViewerTexts& texts);
 
   // Shows the bar with the keyboard in its field, the field's text selected.
   void Open();
@@ -27,7 +33,7 @@ class FindBar : public QWidget {
   bool FindPrevious();
 
   QLineEdit* Field() const { return field_; }
-  // "3 of 12", "Not found", or empty while there is no search text.
+  // "3 of 12", "Not found" (in the bar's language), or empty while there is no search text.
   QString StatusText() const;
   bool NotFound() const { return not_found_; }
 
@@ -38,13 +44,20 @@ class FindBar : public QWidget {
   enum class Start { kAfterSelection, kAtSelection, kBeforeSelection };
   bool Search(Start start);
   void ShowResult(const QTextCursor& match);
+  void ShowStatus();
 
+  const ViewerTexts* texts_;
   QTextBrowser* browser_;
   QLineEdit* field_;
   QCheckBox* match_case_;
+  QToolButton* previous_;
+  QToolButton* next_;
+  QToolButton* close_;
   QLabel* status_;
   QPalette field_palette_;
   bool not_found_ = false;
+  int match_index_ = 0;
+  int match_count_ = 0;
 };
 
 }  // namespace pagelight

@@ -10,35 +10,34 @@
 #include <iterator>
 #include <set>
 
+#include "pagelight/viewer_texts.h"
+
 namespace pagelight {
 
 namespace {
 
-// What the window says instead of a help page. "%1" is the file name, "%2" the system's reason.
+// Without a file there is no language to go by, so the usage is in English.
+constexpr char kUsageTitle[] = "Pagelight";
+constexpr char kUsageBody[] =
+    "<p>Pagelight shows a help file. Name the file when you start it:</p>"
+    "<pre>pagelight &lt;help file&gt;</pre>"
+    "<p>For example: <code>pagelight Sumvane_2057.help</code></p>";
+
+// What the window says instead of a help page, in the language of the file it was asked for.
 struct MessageText {
   LoadStatus status;
-  const char* title;
-  const char* body;
+  const char* ViewerTexts::*title;
+  const char* ViewerTexts::*body;
 };
 
 constexpr std::array kMessages = {
-    MessageText{LoadStatus::kNoFileNamed, "Pagelight",
-                "<p>Pagelight shows a help file. Name the file when you start it:</p>"
-                "<pre>pagelight &lt;help file&gt;</pre>"
-                "<p>For example: <code>pagelight Sumvane_2057.help</code></p>"},
-    MessageText{LoadStatus::kMissing, "Help file not found",
-                "<p>The help file <code>%1</code> does not exist.</p>"
-                "<p>The help files lie beside the program; installing the program again brings "
-                "them back.</p>"},
-    MessageText{LoadStatus::kNotAFile, "Cannot show the help file",
-                "<p><code>%1</code> is not a help file: it is a folder or a special file.</p>"},
-    MessageText{LoadStatus::kUnreadable, "Cannot read the help file",
-                "<p>The help file <code>%1</code> could not be read: %2.</p>"},
-    MessageText{LoadStatus::kTooLarge, "Cannot show the help file",
-                "<p>The file <code>%1</code> is far larger than any help file, so it is not "
-                "shown.</p>"},
-    MessageText{LoadStatus::kEmpty, "Empty help file",
-                "<p>The help file <code>%1</code> contains nothing to show.</p>"},
+    MessageText{LoadStatus::kMissing, &ViewerTexts::missing_title, &ViewerTexts::missing_body},
+    MessageText{LoadStatus::kNotAFile, &ViewerTexts::not_a_file_title,
+                &ViewerTexts::not_a_file_body},
+    MessageText{LoadStatus::kUnreadable, &ViewerTexts::unreadable_title,
+                &ViewerTexts::unreadable_body},
+    MessageText{LoadStatus::kTooLarge, &ViewerTexts::too_large_title, &ViewerTexts::too_large_body},
+    MessageText{LoadStatus::kEmpty, &ViewerTexts::empty_title, &ViewerTexts::empty_body},
 };
 
 // Replaces "%1", "%2", ... in one pass, so that a "%2" inside the first value stays as it is.
@@ -143,14 +142,18 @@ void LoadMarkdown(QTextDocument* document, const QString& markdown) {
 }
 
 void LoadMessage(QTextDocument* document, const HelpFile& file) {
-  const MessageText* message = &kMessages.front();
+  const char* title = kUsageTitle;
+  const char* body = kUsageBody;
+  const ViewerTexts& texts = TextsForHelpFile(file.path);
   for (const MessageText& candidate : kMessages) {
-    if (candidate.status == file.status)
-      message = &candidate;
+    if (candidate.status == file.status) {
+      title = texts.*candidate.title;
+      body = texts.*candidate.body;
+    }
   }
-  const QString body = FillIn(QString::fromUtf8(message->body),
-                              {file.path.toHtmlEscaped(), file.reason.toHtmlEscaped()});
-  document->setHtml(QStringLiteral("<h1>%1</h1>%2").arg(QString::fromUtf8(message->title), body));
+  const QString filled =
+      FillIn(QString::fromUtf8(body), {file.path.toHtmlEscaped(), file.reason.toHtmlEscaped()});
+  document->setHtml(QStringLiteral("<h1>%1</h1>%2").arg(QString::fromUtf8(title), filled));
 }
 
 QString HeadingAnchor(const QString& heading_text) {

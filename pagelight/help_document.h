@@ -48,7 +48,8 @@ HelpFile ReadHelpFile(const QString& path);
 void LoadMarkdown(QTextDocument* document, const QString& markdown);
 
 // Replaces the document's content with a short page that says why nothing else is shown:
-// the usage for kNoFileNamed, otherwise what is wrong with the file, naming it.
+// the usage for kNoFileNamed, otherwise what is wrong with the file, naming it, in the language
+// the file's name ends with (English for any other name).
 void LoadMessage(QTextDocument* document, const HelpFile& file);
 
 struct Heading {

@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -23,9 +26,12 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "pagelight/document_style.h"
 #include "pagelight/find_bar.h"
+#include "pagelight/viewer_texts.h"
+#include "pagelight_logo.h"
 
 namespace pagelight {
 
@@ -50,15 +56,29 @@ constexpr int kMaxContentsWidth = 340;
 
 const QString kProgramName = QStringLiteral("Pagelight");
 
-QAction* AddAction(QWidget* owner, const QString& text, const QList<QKeySequence>& keys) {
-  auto* action = new QAction(text, owner);
+QAction* AddAction(QWidget* owner, const QList<QKeySequence>& keys) {
+  auto* action = new QAction(owner);
   action->setShortcuts(keys);
-  if (!keys.isEmpty()) {
-    action->setToolTip(
-        QStringLiteral("%1 (%2)").arg(text, keys.front().toString(QKeySequence::NativeText)));
-  }
   owner->addAction(action);
   return action;
+}
+
+// The tool tip names the first shortcut, where there is one.
+void SetActionText(QAction* action, const char* text) {
+  const QString label = QString::fromUtf8(text);
+  action->setText(label);
+  const QList<QKeySequence> keys = action->shortcuts();
+  action->setToolTip(keys.isEmpty() ? label
+                                    : QStringLiteral("%1 (%2)").arg(
+                                          label, keys.front().toString(QKeySequence::NativeText)));
+}
+
+QIcon LogoIcon() {
+  const std::span<const unsigned char> png = embedded::kLogoPng;
+  QPixmap logo;
+  if (!logo.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG"))
+    return {};
+  return QIcon(logo);
 }
 
 }  // namespace
@@ -69,9 +89,11 @@ HelpWindow::HelpWindow()
       contents_tree_(new QTreeWidget),
       contents_pane_(new QWidget),
       splitter_(new QSplitter(Qt::Horizontal)),
+      contents_label_(new QLabel),
       zoom_step_(kNormalZoomStep),
       open_web_link_([](const QUrl& link) { QDesktopServices::openUrl(link); }) {
   setWindowTitle(kProgramName);
+  setWindowIcon(LogoIcon());
   resize(900, 700);
 
   page_->setOpenLinks(false);
@@ -86,11 +108,10 @@ HelpWindow::HelpWindow()
   base_font_ = page_->font();
   base_font_.setPointSizeF(base_font_.pointSizeF() * kPageFontScale);
 
-  auto* contents_label = new QLabel(QStringLiteral("Contents"));
-  QFont label_font = contents_label->font();
+  QFont label_font = contents_label_->font();
   label_font.setBold(true);
-  contents_label->setFont(label_font);
-  contents_label->setContentsMargins(4, 10, 8, 6);
+  contents_label_->setFont(label_font);
+  contents_label_->setContentsMargins(4, 10, 8, 6);
   contents_tree_->setHeaderHidden(true);
   contents_tree_->setRootIsDecorated(false);
   contents_tree_->setIndentation(16);
@@ -105,7 +126,7 @@ HelpWindow::HelpWindow()
   auto* contents_layout = new QVBoxLayout(contents_pane_);
   contents_layout->setContentsMargins(6, 0, 0, 0);
   contents_layout->setSpacing(0);
-  contents_layout->addWidget(contents_label);
+  contents_layout->addWidget(contents_label_);
   contents_layout->addWidget(contents_tree_);
 
   auto* page_column = new QWidget;
@@ -123,6 +144,7 @@ HelpWindow::HelpWindow()
   setCentralWidget(splitter_);
 
   BuildActions();
+  ApplyTexts(TextsForLanguage(0));
 
   const auto jump = [this](QTreeWidgetItem* item) {
     JumpToContentsEntry(item->data(0, Qt::UserRole).toInt());
@@ -145,66 +167,84 @@ void HelpWindow::BuildActions() {
   toolbar->toggleViewAction()->setEnabled(false);
   setContextMenuPolicy(Qt::NoContextMenu);
 
-  back_ = AddAction(this, QStringLiteral("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
+  back_ = AddAction(this, {QKeySequence(Qt::ALT | Qt::Key_Left)});
   back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
   connect(back_, &QAction::triggered, this, [this] { GoBack(); });
-  forward_ = AddAction(this, QStringLiteral("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
+  forward_ = AddAction(this, {QKeySequence(Qt::ALT | Qt::Key_Right)});
   forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   connect(forward_, &QAction::triggered, this, [this] { GoForward(); });
 
-  contents_action_ = AddAction(this, QStringLiteral("Contents"), {});
+  contents_action_ = AddAction(this, {});
   contents_action_->setCheckable(true);
   contents_action_->setChecked(true);
-  contents_action_->setToolTip(QStringLiteral("Show or hide the table of contents"));
   connect(contents_action_, &QAction::toggled, contents_pane_, &QWidget::setVisible);
 
-  QAction* find = AddAction(this, QStringLiteral("Find"), {QKeySequence::Find});
-  connect(find, &QAction::triggered, this, [this] { find_bar_->Open(); });
-  QAction* find_next = AddAction(this, QStringLiteral("Find next"), {QKeySequence(Qt::Key_F3)});
-  connect(find_next, &QAction::triggered, this, [this] { find_bar_->FindNext(); });
-  QAction* find_previous =
-      AddAction(this, QStringLiteral("Find previous"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
-  connect(find_previous, &QAction::triggered, this, [this] { find_bar_->FindPrevious(); });
-  QAction* close_find =
-      AddAction(this, QStringLiteral("Close find bar"), {QKeySequence(Qt::Key_Escape)});
-  connect(close_find, &QAction::triggered, this, [this] {
+  find_ = AddAction(this, {QKeySequence::Find});
+  connect(find_, &QAction::triggered, this, [this] { find_bar_->Open(); });
+  find_next_ = AddAction(this, {QKeySequence(Qt::Key_F3)});
+  connect(find_next_, &QAction::triggered, this, [this] { find_bar_->FindNext(); });
+  find_previous_ = AddAction(this, {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+  connect(find_previous_, &QAction::triggered, this, [this] { find_bar_->FindPrevious(); });
+  close_find_ = AddAction(this, {QKeySequence(Qt::Key_Escape)});
+  connect(close_find_, &QAction::triggered, this, [this] {
     if (find_bar_->isVisible())
       find_bar_->Close();
   });
 
   // Ctrl+= as well: on most keyboards "+" needs Shift.
-  QAction* zoom_out =
-      AddAction(this, QStringLiteral("Zoom out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-  zoom_out->setIconText(QStringLiteral("\u2212"));
-  connect(zoom_out, &QAction::triggered, this, [this] { ZoomOut(); });
-  zoom_reset_ =
-      AddAction(this, QStringLiteral("Actual size"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  zoom_out_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  zoom_out_->setIconText(QStringLiteral("\u2212"));
+  connect(zoom_out_, &QAction::triggered, this, [this] { ZoomOut(); });
+  zoom_reset_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_0)});
   connect(zoom_reset_, &QAction::triggered, this, [this] { ResetZoom(); });
-  QAction* zoom_in =
-      AddAction(this, QStringLiteral("Zoom in"),
-                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  zoom_in->setIconText(QStringLiteral("+"));
-  connect(zoom_in, &QAction::triggered, this, [this] { ZoomIn(); });
+  zoom_in_ = AddAction(
+      this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  zoom_in_->setIconText(QStringLiteral("+"));
+  connect(zoom_in_, &QAction::triggered, this, [this] { ZoomIn(); });
 
-  QAction* quit =
-      AddAction(this, QStringLiteral("Quit"),
-                {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
-  connect(quit, &QAction::triggered, this, &QWidget::close);
+  quit_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+  connect(quit_, &QAction::triggered, this, &QWidget::close);
 
   toolbar->addAction(back_);
   toolbar->addAction(forward_);
   toolbar->addSeparator();
   toolbar->addAction(contents_action_);
-  toolbar->addAction(find);
+  toolbar->addAction(find_);
   auto* spacer = new QWidget;
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   toolbar->addWidget(spacer);
-  toolbar->addAction(zoom_out);
+  toolbar->addAction(zoom_out_);
   toolbar->addAction(zoom_reset_);
-  toolbar->addAction(zoom_in);
+  toolbar->addAction(zoom_in_);
+}
+
+void HelpWindow::ApplyTexts(const ViewerTexts& texts) {
+  const struct {
+    QAction* action;
+    const char* text;
+  } labels[] = {
+      {back_, texts.back},
+      {forward_, texts.forward},
+      {contents_action_, texts.contents},
+      {find_, texts.find},
+      {find_next_, texts.find_next},
+      {find_previous_, texts.find_previous},
+      {close_find_, texts.close_find_bar},
+      {zoom_out_, texts.zoom_out},
+      {zoom_reset_, texts.actual_size},
+      {zoom_in_, texts.zoom_in},
+      {quit_, texts.quit},
+  };
+  for (const auto& label : labels)
+    SetActionText(label.action, label.text);
+  // The toolbar button only shows the name; what it does needs saying.
+  contents_action_->setToolTip(QString::fromUtf8(texts.contents_tip));
+  contents_label_->setText(QString::fromUtf8(texts.contents));
+  find_bar_->SetTexts(texts);
 }
 
 void HelpWindow::ShowFile(const QString& path) {
+  ApplyTexts(TextsForHelpFile(path));
   const HelpFile file = ReadHelpFile(path);
   if (file.status == LoadStatus::kLoaded) {
     LoadMarkdown(page_->document(), file.markdown);
@@ -216,6 +256,7 @@ void HelpWindow::ShowFile(const QString& path) {
 }
 
 void HelpWindow::ShowUsage() {
+  ApplyTexts(TextsForLanguage(0));
   LoadMessage(page_->document(), HelpFile{});
   ShowDocument({});
 }
@@ -355,6 +396,27 @@ int HelpWindow::TopPosition() const {
   return std::max(0, document->documentLayout()->hitTest(point, Qt::FuzzyHit));
 }
 
+void HelpWindow::showEvent(QShowEvent* event) {
+  // Centred the first time only: where the reader moves the window afterwards is theirs.
+  if (!placed_) {
+    placed_ = true;
+    CentreOnScreen();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void HelpWindow::CentreOnScreen() {
+  const QScreen* display = screen();
+  if (display == nullptr)
+    return;
+  const QRect area = display->availableGeometry();
+  // The frame is counted where the system already knows it; on X11 it is not known before the
+  // window is mapped, and a title bar is small enough to leave out.
+  const QSize size = frameGeometry().size().boundedTo(area.size());
+  move(area.x() + (area.width() - size.width()) / 2,
+       area.y() + (area.height() - size.height()) / 2);
+}
+
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == page_->viewport()) {
     switch (event->type()) {
@@ -447,7 +509,11 @@ void HelpWindow::SetZoomStep(int step) {
 void HelpWindow::FitReadingWidth() {
   QTextDocument* document = page_->document();
   const double factor = kZoomPercents[zoom_step_] / 100.0;
-  const double column = QFontMetricsF(page_->font()).averageCharWidth() * kReadingColumnChars;
+  // Code lines are never wrapped, so the column grows for a wide code box while the window has
+  // room; beyond that the page scrolls sideways.
+  const double column =
+      std::max(QFontMetricsF(page_->font()).averageCharWidth() * kReadingColumnChars,
+               WidestCodeBox(*document));
   const double side = std::max(kMinSideMargin * factor, (page_->viewport()->width() - column) / 2);
   QTextFrameFormat format = document->rootFrame()->frameFormat();
   const double top = kTopBottomMargin * factor;

@@ -22,14 +22,16 @@ class QWidget;
 namespace pagelight {
 
 class FindBar;
+struct ViewerTexts;
 
 class HelpWindow : public QMainWindow {
  public:
   HelpWindow();
 
-  // Shows the help file, or a page saying why it cannot be shown.
+  // Shows the help file, or a page saying why it cannot be shown. The viewer's own controls take
+  // the language of the file's name.
   void ShowFile(const QString& path);
-  // Shows the short usage note for a start without a file.
+  // Shows the short usage note for a start without a file, in English.
   void ShowUsage();
 
   // The page title (the level-1 heading), the window title, and the table of contents: the
@@ -65,9 +67,12 @@ class HelpWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildActions();
+  void ApplyTexts(const ViewerTexts& texts);
+  void CentreOnScreen();
   void ShowDocument(const QString& fallback_title);
   void FillContentsTree();
   void FitContentsPane();
@@ -84,10 +89,19 @@ class HelpWindow : public QMainWindow {
   QTreeWidget* contents_tree_;
   QWidget* contents_pane_;
   QSplitter* splitter_;
+  QLabel* contents_label_;
   QAction* back_ = nullptr;
   QAction* forward_ = nullptr;
-  QAction* zoom_reset_ = nullptr;
   QAction* contents_action_ = nullptr;
+  QAction* find_ = nullptr;
+  QAction* find_next_ = nullptr;
+  QAction* find_previous_ = nullptr;
+  QAction* close_find_ = nullptr;
+  QAction* zoom_out_ = nullptr;
+  QAction* zoom_reset_ = nullptr;
+  QAction* zoom_in_ = nullptr;
+  QAction* quit_ = nullptr;
+  bool placed_ = false;  // centred on the screen at the first show
   QFont base_font_;
   QString title_;
   std::vector<Heading> headings_;

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/random.h>
@@ -23,6 +24,15 @@ namespace {
 // tokens to make every one of them collide.
 constexpr int kTemporaryNameTries = 100;
 constexpr size_t kTokenDigits = 16;
+// A temporary file is ".<target name><marker><16 hex digits><suffix>", so one left behind by a
+// writer that was killed can be told from anything else and removed later.
+constexpr std::string_view kTemporaryMarker = ".sumvane-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// A temporary file of ours older than this is left over from a writer that was killed: no write
+// takes that long between creating the file and renaming it.
+constexpr time_t kStaleTemporarySeconds = 60;
+// As many links as the kernel follows in one path before it gives up.
+constexpr int kMaxLinkHops = 40;
 
 uint64_t (*g_tokenSourceForTests)() = nullptr;
 
@@ -70,21 +80,43 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the kernel's protected-symlinks rule lets `link` be followed: in a folder that every
+// user may write and that has the sticky bit (/tmp, shared project folders) only a link of the
+// follower or of the folder's owner is followed. Anyone else's link there may be a trap that
+// leads a write to the follower's own files.
+bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
+  struct stat folder {};
+  if (stat(FolderOf(link).c_str(), &folder) != 0)
+    return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 // The file a write to `path` replaces: `path` itself, or the file a symbolic link finally
 // points to, so that a user's linked preferences file keeps its link. Empty: a link that leads
-// nowhere.
+// nowhere, too many links, or a link the rule above forbids following.
 std::optional<std::string> ReplacedFile(const std::string& path) {
   if (path.empty())
     return std::nullopt;
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-    return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr)
-    return std::nullopt;
-  std::string target = resolved;
-  free(resolved);
-  return target;
+  std::string current = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0)
+      return hop == 0 ? std::optional(current) : std::nullopt;
+    if (!S_ISLNK(info.st_mode))
+      return current;
+    if (!MayFollowLink(current, info))
+      return std::nullopt;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+    if (length <= 0)
+      return std::nullopt;
+    const std::string next(target, static_cast<size_t>(length));
+    current = next.front() == kPathSeparator || current.find(kPathSeparator) == std::string::npos
+                  ? next
+                  : FolderOf(current) + kPathSeparator + next;
+  }
+  return std::nullopt;
 }
 
 bool UserMayWrite(const std::string& path, int extraMode = 0) {
@@ -114,17 +146,72 @@ std::optional<ReplaceTarget> CheckedReplaceTarget(const std::string& path) {
   return target;
 }
 
+// The start of every temporary name of `target`: "." + name + marker, the name cut so that
+// the whole temporary name fits into one file name.
+std::string TemporaryNamePrefix(const std::string& target) {
+  const size_t room =
+      NAME_MAX - 1 - kTemporaryMarker.size() - kTokenDigits - kTemporarySuffix.size();
+  return "." + NameOf(target).substr(0, room) + std::string(kTemporaryMarker);
+}
+
+bool IsTemporaryNameOf(std::string_view name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTokenDigits + kTemporarySuffix.size() ||
+      name.substr(0, prefix.size()) != prefix ||
+      name.substr(prefix.size() + kTokenDigits) != kTemporarySuffix) {
+    return false;
+  }
+  const std::string_view digits = name.substr(prefix.size(), kTokenDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Removes the temporary files of `target` that a killed writer of this user left behind. Only
+// regular files of this user, named as ours for this very target and older than a running
+// write could be, are touched; another instance's write in progress is younger and stays.
+void RemoveStaleTemporaries(const std::string& target) {
+  DIR* folder = opendir(FolderOf(target).c_str());
+  if (folder == nullptr)
+    return;
+  const std::string prefix = TemporaryNamePrefix(target);
+  const time_t staleBefore = time(nullptr) - kStaleTemporarySeconds;
+  while (const dirent* entry = readdir(folder)) {
+    if (!IsTemporaryNameOf(entry->d_name, prefix))
+      continue;
+    struct stat info {};
+    if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < staleBefore) {
+      unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+  }
+  closedir(folder);
+}
+
+// Rewrites the existing file itself: the way left when its folder refuses a temporary file
+// (a writable file in a folder the user may not write). Less safe than a rename, since a
+// failure half-way leaves the file cut short, so it is used only then.
+bool WriteInPlace(const ReplaceTarget& target, std::string_view content) {
+  const int fd =
+      open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  struct stat opened {};
+  bool ok = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            opened.st_dev == target.existing.st_dev && opened.st_ino == target.existing.st_ino;
+  ok = ok && ftruncate(fd, 0) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
+  return close(fd) == 0 && ok;
+}
+
+bool FolderRefusesNewFiles(int error) {
+  return error == EACCES || error == EPERM;
+}
+
 }  // namespace
 
 std::string TemporarySiblingPath(const std::string& target, uint64_t token) {
   char digits[kTokenDigits + 1];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(token));
-  // "." + name + "." + digits must fit into one file name.
-  const size_t room = NAME_MAX - 2 - kTokenDigits;
-  const std::string name = NameOf(target).substr(0, room);
   const size_t slash = target.rfind(kPathSeparator);
   const std::string folderPrefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  return folderPrefix + "." + name + "." + digits;
+  return folderPrefix + TemporaryNamePrefix(target) + digits + std::string(kTemporarySuffix);
 }
 
 void SetTemporaryTokenSourceForTests(uint64_t (*source)()) {
@@ -136,16 +223,20 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) 
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return std::nullopt;
+  // A file too large is refused by its size, before any of it is read.
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<uint64_t>(std::max<off_t>(info.st_size, 0)) > limit) {
     close(fd);
     return std::nullopt;
   }
   std::string content;
-  content.reserve(std::min(static_cast<size_t>(std::max<off_t>(info.st_size, 0)), limit));
+  content.reserve(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
   char buffer[65536];
-  while (content.size() < limit) {
-    const size_t want = std::min(sizeof buffer, limit - content.size());
+  // One byte past the limit tells a file that grew (or claimed no size, as /proc files do).
+  while (content.size() <= limit) {
+    const size_t left = limit - content.size();
+    const size_t want = left >= sizeof buffer ? sizeof buffer : left + 1;
     const ssize_t n = read(fd, buffer, want);
     if (n < 0 && errno == EINTR)
       continue;
@@ -158,6 +249,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) 
     content.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
+  if (content.size() > limit)
+    return std::nullopt;
   return content;
 }
 
@@ -166,7 +259,10 @@ bool CanReplaceFileAtomically(const std::string& path) {
   if (!target)
     return false;
   const std::string folder = FolderOf(target->path);
-  return KindOfPath(folder) == PathKind::Folder && UserMayWrite(folder, X_OK);
+  if (KindOfPath(folder) != PathKind::Folder)
+    return false;
+  // A file the user may write is rewritten in place when its folder takes no new files.
+  return UserMayWrite(folder, X_OK) || target->exists;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
@@ -175,6 +271,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     return false;
   const bool exists = target->exists;
   const struct stat& existing = target->existing;
+  RemoveStaleTemporaries(target->path);
 
   // O_EXCL with O_CREAT never follows a link planted under the temporary name, and never opens
   // a file someone else made. A replaced file's content stays private (0600) until its own
@@ -187,7 +284,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
               createMode);
     if (fd < 0 && errno != EEXIST)
-      return false;
+      return exists && FolderRefusesNewFiles(errno) && WriteInPlace(*target, content);
   }
   if (fd < 0)
     return false;
@@ -202,11 +299,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
   }
   ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok)
-    ok = rename(temporary.c_str(), target->path.c_str()) == 0;
+  int renameError = 0;
+  if (ok && rename(temporary.c_str(), target->path.c_str()) != 0) {
+    renameError = errno;
+    ok = false;
+  }
   if (!ok) {
     unlink(temporary.c_str());
-    return false;
+    // A sticky folder lets the user create files but not rename over another user's file;
+    // a file the user may write still takes the content in place.
+    return exists && FolderRefusesNewFiles(renameError) && WriteInPlace(*target, content);
   }
   // Make the rename itself durable.
   const int folderFd = open(FolderOf(target->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,7 +9,7 @@ namespace platform {
 
 // The temporary file that may stand in for `target` while it is written: a hidden sibling in
 // the same folder (so that the final rename stays on one file system) named after the target
-// and `token`.
+// and `token`: ".<name>.sumvane-<16 hex digits>.tmp".
 std::string TemporarySiblingPath(const std::string& target, uint64_t token);
 
 // Tests: the tokens that name temporary files come from `source`; nullptr restores the random

@@ -51,9 +51,9 @@ std::string LocalPathFromUri(const std::string& uri) {
   return path;
 }
 
-std::string DroppedPaths(const QMimeData* mime) {
+std::vector<std::string> DroppedPaths(const QMimeData* mime) {
   std::string list = mime->data(QStringLiteral("text/uri-list")).toStdString();
-  std::string joined;
+  std::vector<std::string> paths;
   size_t start = 0;
   while (start < list.size()) {
     size_t end = list.find_first_of("\r\n", start);
@@ -63,14 +63,11 @@ std::string DroppedPaths(const QMimeData* mime) {
     start = end + 1;
     if (line.empty() || line[0] == '#')
       continue;
-    const std::string path = LocalPathFromUri(line);
-    if (path.empty())
-      continue;
-    if (!joined.empty())
-      joined.push_back('\n');
-    joined += path;
+    std::string path = LocalPathFromUri(line);
+    if (!path.empty())
+      paths.push_back(std::move(path));
   }
-  return joined;
+  return paths;
 }
 
 }  // namespace
@@ -616,6 +613,10 @@ void ListSelectOnly(int window, int control, int row) {
 
 void SimulateDrop(int window, int control, const std::string& uriList) {
   internal::ControlRecord* record = FindControl(window, control);
+  if (record != nullptr && record->view == nullptr && record->widget) {
+    internal::DeliverDrop(record->widget.data(), uriList);
+    return;
+  }
   if (record == nullptr || record->view == nullptr || !record->view->isEnabled())
     return;
   QMimeData mime;

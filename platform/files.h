@@ -29,19 +29,24 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
 // Creates the folder and every missing parent; a level that cannot be created is skipped.
 void CreateFolders(const std::string& folder);
 
-// The whole content, or nothing when the file cannot be read. Reads at most `limit` bytes.
+// The whole content, or nothing when the file cannot be read or holds more than `limit` bytes.
+// A file whose size already exceeds the limit is refused before anything is read.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
 // Writes `content` to `path` so that the old file survives any failure: a temporary file in
 // the same folder is written, flushed to disk and renamed over the target. Keeps the target's
 // permissions (and its owner where allowed). A symbolic link at `path` stays a link: the file it
-// points to is replaced. A target the user may not write (a "read-only" file), a folder or any
-// other non-regular file is refused. False (the old file untouched, no temporary file left) on
-// any failure.
+// points to is replaced, but a link in a sticky folder every user may write is followed only
+// when it belongs to this user or to the folder's owner (as the kernel's protected-symlinks rule
+// has it). A target the user may not write (a "read-only" file), a folder or any other
+// non-regular file is refused. When only the folder refuses (a writable file in a folder the
+// user may not write), the file is rewritten in place. Temporary files that a killed writer of
+// this user left for the same target are removed first. False (the old file untouched where the
+// rename was possible, no temporary file left) on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Whether WriteFileAtomically(path, ...) may be expected to succeed: the target is a regular
-// file the user may write or is absent, and its folder lets the user create files. Changes
+// file the user may write, or it is absent and its folder lets the user create files. Changes
 // nothing on disk.
 bool CanReplaceFileAtomically(const std::string& path);
 

@@ -3,11 +3,13 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/gui_internal.h"
@@ -59,6 +63,27 @@ QString ToQString(const std::u16string& text) {
 std::u16string FromQString(const QString& text) {
   return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
                         static_cast<size_t>(text.size()));
+}
+
+// Buttons, frames and menus take "&" as the mark of a keyboard shortcut; our texts never mean
+// one, so each "&" is doubled on the way in and undoubled on the way out.
+QString ToMarkedText(const std::u16string& text) {
+  return ToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+std::u16string FromMarkedText(const QString& text) {
+  return FromQString(ShownText(text));
+}
+
+QString ShownText(const QString& marked) {
+  QString shown;
+  shown.reserve(marked.size());
+  for (qsizetype i = 0; i < marked.size(); ++i) {
+    if (marked[i] == QLatin1Char('&') && i + 1 < marked.size())
+      ++i;  // "&&" shows one "&"; "&x" shows "x" underlined
+    shown += marked[i];
+  }
+  return shown;
 }
 
 QColor ToQColor(Colour colour) {
@@ -169,7 +194,14 @@ using namespace internal;
 
 namespace {
 
-// Qt aborts when it cannot reach the X server; tell the user plainly instead.
+constexpr char kNoDisplayMessage[] = "no display: set DISPLAY or use xvfb-run\n";
+
+// The probe's connection to the X server. It stays open until Qt has its own: a server that
+// resets when its last client leaves (plain Xvfb, xvfb-run) would otherwise reset between the
+// two, and Qt's connection would be refused.
+xcb_connection_t* g_displayProbe = nullptr;
+
+// Tells the user plainly when there is no X server to reach, instead of letting Qt abort.
 bool DisplayAvailable() {
   const std::string platformName = EnvironmentValue("QT_QPA_PLATFORM");
   if (!platformName.empty() && platformName.rfind("xcb", 0) != 0)
@@ -177,11 +209,33 @@ bool DisplayAvailable() {
   const std::string display = EnvironmentValue("DISPLAY");
   if (display.empty())
     return !EnvironmentValue("WAYLAND_DISPLAY").empty();
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool ok = connection != nullptr && xcb_connection_has_error(connection) == 0;
-  if (connection != nullptr)
-    xcb_disconnect(connection);
-  return ok;
+  // A server that is resetting because its last client just left refuses connections for a
+  // moment; a few tries ride that out, while a missing server costs only a quarter second.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if (attempt > 0)
+      usleep(50 * 1000);
+    g_displayProbe = xcb_connect(display.c_str(), nullptr);
+    if (g_displayProbe != nullptr && xcb_connection_has_error(g_displayProbe) == 0)
+      return true;
+    if (g_displayProbe != nullptr)
+      xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+  }
+  return false;
+}
+
+// While Qt starts, its messages are held back: when it cannot reach a display (refused
+// connection, no plugin for the platform asked for) it ends with a fatal message, which would
+// abort with a core. The user gets our one line and exit code 1 instead.
+QStringList g_heldStartMessages;
+
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplayMessage, stderr);
+    EndProcess(1);
+  }
+  g_heldStartMessages << qFormatLogMessage(type, context, message);
 }
 
 }  // namespace
@@ -190,11 +244,25 @@ bool Initialise(int& argc, char** argv) {
   if (g_application != nullptr)
     return true;
   if (!DisplayAvailable()) {
-    std::fputs("no display: set DISPLAY or use xvfb-run\n", stderr);
+    std::fputs(kNoDisplayMessage, stderr);
     return false;
   }
+  const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  g_application = new QApplication(argc, argv);
+  // Qt would take its own options ("-reverse", "-style NAME", …) out of the arguments it sees;
+  // every argument after the program's name is the user's, so Qt sees only that name. Both live
+  // as long as the application object, as Qt requires.
+  static char fallbackName[] = "Sumvane";
+  static int qtArgc = 1;
+  static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  g_application = new QApplication(qtArgc, qtArgv);
+  qInstallMessageHandler(previousHandler);
+  for (const QString& held : std::exchange(g_heldStartMessages, {}))
+    std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
+  if (g_displayProbe != nullptr) {
+    xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   g_application->installEventFilter(new WindowKeyFilter);
   if (EnvironmentValue("SUMVANE_PALETTE") == "dark")
@@ -210,6 +278,13 @@ bool IsInitialised() {
 }
 
 void EndProcess(int code) {
+  // Shutting the toolkit down hands text we own on the clipboard to the desktop's clipboard
+  // manager, so what was copied just before quitting stays pasteable. Threads still running
+  // are not joined: _exit ends them, with the exit code asked for.
+  if (g_application != nullptr) {
+    delete g_application;
+    g_application = nullptr;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(code);
@@ -260,13 +335,17 @@ bool CreateFont(int font, const std::u16string& face, int points, bool bold) {
 
 namespace {
 
+int CentredStart(int start, int room, int length) {
+  // A window larger than the area starts at its left or top edge instead. Wide arithmetic: the
+  // lengths may be anything a caller passed.
+  if (length >= room)
+    return start;
+  return static_cast<int>(int64_t{start} + (int64_t{room} - length) / 2);
+}
+
 QPoint CentredPosition(QSize size, QRect area) {
-  // A window larger than the area starts at its left or top edge instead.
-  const int x =
-      size.width() >= area.width() ? area.left() : area.left() + (area.width() - size.width()) / 2;
-  const int y = size.height() >= area.height() ? area.top()
-                                               : area.top() + (area.height() - size.height()) / 2;
-  return {x, y};
+  return {CentredStart(area.left(), area.width(), size.width()),
+          CentredStart(area.top(), area.height(), size.height())};
 }
 
 }  // namespace
@@ -419,6 +498,19 @@ void ResizeWindow(int window, Size inner) {
   }
 }
 
+bool IsWindowMaximised(int window) {
+  WindowRecord* record = FindWindow(window);
+  return record != nullptr && record->window && record->window->isMaximized();
+}
+
+Rect AvailableScreenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return {};
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.width(), area.height()};
+}
+
 Rect WindowScreenRect(int window) {
   WindowRecord* record = FindWindow(window);
   if (record == nullptr || !record->window)
@@ -488,12 +580,17 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
                     const std::u16string& text) {
   QWidget* parent = window.client;
   const int windowId = window.id;
-  const QString caption = ToQString(text);
+  // Only labels show their text as it is; the other captions take "&" as a shortcut mark.
+  const QString caption = record.kind == ControlKind::Label || record.kind == ControlKind::TextField
+                              ? ToQString(text)
+                              : ToMarkedText(text);
   switch (record.kind) {
     case ControlKind::Frame:
       return new QGroupBox(caption, parent);
     case ControlKind::TextField: {
       auto* field = new QLineEdit(caption, parent);
+      // Only the file list takes drops; a dropped file would otherwise paste its address here.
+      field->setAcceptDrops(false);
       return field;
     }
     case ControlKind::Button: {
@@ -587,26 +684,26 @@ void SetControlText(int window, int control, const std::u16string& text) {
   QWidget* widget = WidgetOf(window, control);
   const QString value = ToQString(text);
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(value);
+    button->setText(ToMarkedText(text));
   } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
     field->setText(value);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(value);
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-    frame->setTitle(value);
+    frame->setTitle(ToMarkedText(text));
   }
 }
 
 std::u16string ControlText(int window, int control) {
   QWidget* widget = WidgetOf(window, control);
   if (auto* button = qobject_cast<QAbstractButton*>(widget))
-    return FromQString(button->text());
+    return FromMarkedText(button->text());
   if (auto* field = qobject_cast<QLineEdit*>(widget))
     return FromQString(field->text());
   if (auto* label = qobject_cast<QLabel*>(widget))
     return FromQString(label->text());
   if (auto* frame = qobject_cast<QGroupBox*>(widget))
-    return FromQString(frame->title());
+    return FromMarkedText(frame->title());
   return {};
 }
 
@@ -723,7 +820,7 @@ bool AddMenu(int window, int position, const std::u16string& title) {
   if (record == nullptr || !record->window || position != static_cast<int>(record->menus.size())) {
     return false;
   }
-  QMenu* menu = record->window->menuBar()->addMenu(ToQString(title));
+  QMenu* menu = record->window->menuBar()->addMenu(ToMarkedText(title));
   record->menus.push_back(menu);
   return true;
 }
@@ -733,16 +830,20 @@ void AddMenuItem(int window, int position, int item, const std::u16string& text,
   if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
     return;
   }
-  QAction* action = record->menus[position]->addAction(ToQString(text));
+  QAction* action = record->menus[position]->addAction(ToMarkedText(text));
   if (HasImage(image))
     action->setIcon(QIcon(PixmapOf(image)));
   action->setIconVisibleInMenu(true);
   QObject::connect(action, &QAction::triggered, [window, item, action] {
-    // Qt flips a checkable item by itself; the check mark is ours to place.
+    // Qt flips a checkable item (and, in a group, its neighbours) by itself; the check marks are
+    // ours to place.
     if (WindowRecord* owner = FindWindow(window)) {
-      auto found = owner->items.find(item);
-      if (found != owner->items.end())
-        action->setChecked(found->second.wantChecked);
+      for (auto& [id, other] : owner->items) {
+        const bool neighbour = action->actionGroup() != nullptr &&
+                               other.action->actionGroup() == action->actionGroup();
+        if (id == item || neighbour)
+          other.action->setChecked(other.wantChecked);
+      }
       if (!owner->enabled)
         return;
     }
@@ -761,7 +862,7 @@ void AddMenuSeparator(int window, int position) {
 void SetMenuTitle(int window, int position, const std::u16string& title) {
   WindowRecord* record = FindWindow(window);
   if (record != nullptr && position >= 0 && position < static_cast<int>(record->menus.size())) {
-    record->menus[position]->setTitle(ToQString(title));
+    record->menus[position]->setTitle(ToMarkedText(title));
   }
 }
 
@@ -770,7 +871,7 @@ std::u16string MenuTitle(int window, int position) {
   if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
     return {};
   }
-  return FromQString(record->menus[position]->title());
+  return FromMarkedText(record->menus[position]->title());
 }
 
 namespace {
@@ -785,12 +886,12 @@ MenuItemRecord* FindMenuItem(int window, int item) {
 
 void SetMenuItemText(int window, int item, const std::u16string& text) {
   if (MenuItemRecord* record = FindMenuItem(window, item))
-    record->action->setText(ToQString(text));
+    record->action->setText(ToMarkedText(text));
 }
 
 std::u16string MenuItemText(int window, int item) {
   MenuItemRecord* record = FindMenuItem(window, item);
-  return record != nullptr ? FromQString(record->action->text()) : std::u16string();
+  return record != nullptr ? FromMarkedText(record->action->text()) : std::u16string();
 }
 
 void SetMenuItemEnabled(int window, int item, bool enabled) {
@@ -810,6 +911,27 @@ void SetMenuItemChecked(int window, int item, bool checked) {
   record->wantChecked = checked;
   record->action->setCheckable(true);
   record->action->setChecked(checked);
+}
+
+void MakeMenuItemsOneChoice(int window, const std::vector<int>& items) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || !record->window)
+    return;
+  auto* group = new QActionGroup(record->window.data());
+  // Optional: with no matching entry no item is checked.
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const int item : items) {
+    if (MenuItemRecord* found = FindMenuItem(window, item)) {
+      found->action->setCheckable(true);
+      found->action->setChecked(found->wantChecked);
+      group->addAction(found->action);
+    }
+  }
+}
+
+bool IsMenuItemCheckable(int window, int item) {
+  MenuItemRecord* record = FindMenuItem(window, item);
+  return record != nullptr && record->action->isCheckable();
 }
 
 bool IsMenuItemChecked(int window, int item) {
@@ -925,6 +1047,47 @@ std::string NativeOf(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
+// The Open dialog returns whatever names the user typed, missing files too: they become rows
+// that then fail, which says more than a refusal in the toolkit's own words. A typed folder is
+// still opened in the dialog.
+class OpenFilesDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+      return;
+    for (const QString& file : files) {
+      const QFileInfo info(file);
+      if (info.isDir() || info.exists()) {
+        QFileDialog::accept();  // its own checks pass, or it opens the folder
+        return;
+      }
+    }
+    QDialog::accept();
+  }
+};
+
+std::optional<std::string> g_typedFileName;
+
+// Test hook at work: types the name into the dialog's name field and confirms it as Return
+// would; a dialog that stays open (it refused the name, or opened a folder) is then cancelled.
+void TypeIntoDialog(OpenFilesDialog& dialog, const QString& typed) {
+  QTimer::singleShot(0, &dialog, [&dialog, typed] {
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(typed);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      if (!dialog.isVisible())
+        return;
+      if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box != &dialog)
+        box->close();
+      dialog.reject();
+    });
+    dialog.accept();
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& title,
@@ -932,7 +1095,7 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
                                              const std::string& startFolder) {
   if (auto scripted = TakeScriptedAnswer(title, filter, startFolder))
     return *scripted;
-  QFileDialog dialog(OwnerWidget(owner), ToQString(title));
+  OpenFilesDialog dialog(OwnerWidget(owner), ToQString(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -940,6 +1103,10 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
   dialog.setNameFilters(QtFilters(filter));
   if (!startFolder.empty())
     dialog.setDirectory(QFile::decodeName(startFolder.c_str()));
+  if (g_typedFileName) {
+    TypeIntoDialog(dialog, QFile::decodeName(g_typedFileName->c_str()));
+    g_typedFileName.reset();
+  }
   std::vector<std::string> chosen;
   if (dialog.exec() == QDialog::Accepted) {
     for (const QString& file : dialog.selectedFiles())
@@ -968,6 +1135,10 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return NativeOf(dialog.selectedFiles().front());
+}
+
+void TypeIntoNextOpenDialog(const std::string& name) {
+  g_typedFileName = name;
 }
 
 void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers) {
@@ -1146,6 +1317,52 @@ void SimulateClose(int window) {
     record->window->close();
   }
 }
+
+std::u16string ShownControlText(int window, int control) {
+  QWidget* widget = WidgetOf(window, control);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    return FromQString(ShownText(button->text()));
+  if (auto* frame = qobject_cast<QGroupBox*>(widget))
+    return FromQString(ShownText(frame->title()));
+  return ControlText(window, control);
+}
+
+std::u16string ShownMenuTitle(int window, int position) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
+    return {};
+  }
+  return FromQString(ShownText(record->menus[position]->title()));
+}
+
+std::u16string ShownMenuItemText(int window, int item) {
+  MenuItemRecord* record = FindMenuItem(window, item);
+  return record != nullptr ? FromQString(ShownText(record->action->text())) : std::u16string();
+}
+
+namespace internal {
+
+void DeliverDrop(QWidget* target, const std::string& uriList) {
+  // As the toolkit routes a drop: to the first widget from the target outwards, within its
+  // window, that takes drops at all; that widget may still refuse what is offered.
+  QWidget* receiver = target;
+  while (receiver != nullptr && !receiver->acceptDrops())
+    receiver = receiver->isWindow() ? nullptr : receiver->parentWidget();
+  if (receiver == nullptr || !receiver->isEnabled())
+    return;
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
+  mime.setText(QString::fromStdString(uriList));  // file managers offer the addresses as text too
+  const QPoint at = receiver->mapFrom(target, QPoint(5, 5));
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &enter);
+  if (!enter.isAccepted())
+    return;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &drop);
+}
+
+}  // namespace internal
 
 void SimulateMenu(int window, int item) {
   WindowRecord* record = FindWindow(window);

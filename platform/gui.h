@@ -34,10 +34,12 @@ struct Size {
 // ---- Start and end -------------------------------------------------------------------------
 
 // Creates the toolkit's application object. Prints "no display: set DISPLAY or use xvfb-run"
-// and returns false when there is no display to open windows on.
+// and returns false when there is no display to open windows on. The arguments are left as they
+// are: the toolkit is given none of them but the program's name.
 bool Initialise(int& argc, char** argv);
 bool IsInitialised();
-// Ends the process at once with `code`; threads still running are not joined.
+// Ends the process with `code`; threads still running are not joined. The toolkit is shut
+// down first, so copied text is handed to the desktop's clipboard manager and outlives us.
 [[noreturn]] void EndProcess(int code);
 
 // ---- Events ---------------------------------------------------------------------------------
@@ -51,8 +53,10 @@ enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3, KeyDelete = 4 };
 struct Event {
   EventKind kind = EventKind::None;
   int window = -1;
-  int id = -1;       // control id, menu item id, key code or custom event number
-  std::string data;  // Drop: the dropped native paths, separated by '\n'
+  int id = -1;  // control id, menu item id, key code or custom event number
+  // Drop: the dropped native paths, one per entry (a name may hold any byte but NUL, a line
+  // feed included, so they are never joined into one text).
+  std::vector<std::string> paths;
 };
 
 // Blocks until an event is queued, running the toolkit's loop meanwhile.
@@ -63,6 +67,9 @@ std::optional<Event> PollEvent();
 void PostEvent(const Event& event);
 // Puts an event back at the front of the queue, so it is the next one WaitEvent returns.
 void PushBackEvent(const Event& event);
+// SIGTERM and SIGHUP (a logout, "kill") no longer end the process at once: each queues `event`
+// for the main loop instead, so the program can end as a quit would. Call after Initialise.
+bool PostEventOnTerminationSignals(const Event& event);
 // Lets the toolkit handle what is pending (repaints, input) without taking events.
 void ProcessPendingWork();
 
@@ -117,6 +124,10 @@ Size WindowClientSize(int window);
 void ResizeWindow(int window, Size inner);
 // Top-left corner of the inner area on the screen.
 Rect WindowScreenRect(int window);
+bool IsWindowMaximised(int window);
+// The part of the primary screen that windows may cover (panels and docks left out); empty when
+// there is no screen.
+Rect AvailableScreenArea();
 
 // ---- Controls -------------------------------------------------------------------------------
 
@@ -221,6 +232,10 @@ void SetMenuItemEnabled(int window, int item, bool enabled);
 bool IsMenuItemEnabled(int window, int item);
 void SetMenuItemChecked(int window, int item, bool checked);
 bool IsMenuItemChecked(int window, int item);
+// Makes the items checkable, one choice among them: each shows an empty mark until it is
+// checked, and checking one through SetMenuItemChecked is what moves the mark.
+void MakeMenuItemsOneChoice(int window, const std::vector<int>& items);
+bool IsMenuItemCheckable(int window, int item);
 int MenuItemImage(int window, int item);               // -1: none
 std::vector<int> MenuItems(int window, int position);  // ids in order; separators as -1
 
@@ -242,6 +257,9 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
                                const std::string& proposedPath);
 // Test hook: the next file dialogs answer these, in order, without showing anything.
 void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers);
+// Test hook: the next Open dialog is really shown, gets `name` typed into its name field and is
+// confirmed as with Return; if it stays open then, it is cancelled.
+void TypeIntoNextOpenDialog(const std::string& name);
 struct FileDialogRecord {
   std::u16string title;
   std::u16string filter;
@@ -281,7 +299,8 @@ std::u16string ToolkitText(const char* context, const char* source);
 void SimulateClick(int window, int control);
 // Delivers a key press to the window's focused widget through the toolkit.
 void SimulateKey(int window, KeyCode key);
-// Drops a "text/uri-list" (as a file manager sends it) onto a file list.
+// Drops a "text/uri-list" (as a file manager sends it) onto a control: a file list takes it
+// directly, any other control as the toolkit would route it.
 void SimulateDrop(int window, int control, const std::string& uriList);
 // Asks the window to close as its close box would.
 void SimulateClose(int window);
@@ -295,6 +314,10 @@ struct Pixels {
   Colour At(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
 };
 Pixels GrabControl(int window, int control);
+// What a button, frame, menu title or menu item shows, shortcut marks resolved.
+std::u16string ShownControlText(int window, int control);
+std::u16string ShownMenuTitle(int window, int position);
+std::u16string ShownMenuItemText(int window, int item);
 // Makes a plain image of that size under `image` (for tests of image-dependent layout).
 void CreateBlankImage(int image, Size size);
 // Empties the event queue (between tests).

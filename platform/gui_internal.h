@@ -26,6 +26,11 @@ namespace platform::internal {
 
 QString ToQString(const std::u16string& text);
 std::u16string FromQString(const QString& text);
+// Captions of buttons, frames and menus: "&" is doubled so that it shows as typed.
+QString ToMarkedText(const std::u16string& text);
+std::u16string FromMarkedText(const QString& text);
+// What a caption with shortcut marks shows: "&&" as "&", "&x" as "x".
+QString ShownText(const QString& marked);
 QColor ToQColor(Colour colour);
 QPixmap PixmapOf(int image);  // null pixmap when the image does not exist
 
@@ -77,6 +82,10 @@ WindowRecord* FindWindow(int window);
 ControlRecord* FindControl(int window, int control);
 // Every list and progress bar of every window (for the coalesced flush).
 std::vector<ControlRecord*> FlushableControls();
+
+// Test hook: drops a "text/uri-list" (and the same as text) onto `target` and routes it as the
+// toolkit would.
+void DeliverDrop(QWidget* target, const std::string& uriList);
 
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);

@@ -12,16 +12,27 @@ namespace platform {
 using ProgramHandle = int64_t;
 
 // Starts `program` with `arguments` (each passed as one argument, never through a shell) in
-// `workingFolder`. A program name without "/" is searched on PATH. 0 when it could not start.
+// `workingFolder`. A program name without "/" is searched on PATH. 0 when it could not start,
+// or when it started but cannot be held (it then runs on unwatched and is reaped in the
+// background). The program gets SIGTERM when the calling thread ends, so it never outlives the
+// process that started it from its main thread.
 ProgramHandle StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder);
 // True while the program runs. Once it has ended, it is reaped here (no zombie is left).
 bool IsProgramRunning(ProgramHandle handle);
 // Asks the program to end (SIGTERM), then forces it (SIGKILL) after `graceMs`; reaps it.
 void TerminateProgram(ProgramHandle handle, int graceMs);
+// Waits up to `timeoutMs` for the program to end, without reaping it. True once it has ended.
+bool WaitForProgramEnd(ProgramHandle handle, int timeoutMs);
+// A second handle to the same program, for another thread to wait on; 0 when none could be
+// made. Each handle is released on its own.
+ProgramHandle DuplicateProgram(ProgramHandle handle);
 // Gives the handle back to the system.
 void ReleaseProgram(ProgramHandle handle);
 int ProgramProcessId(ProgramHandle handle);
+
+// Tests: the next starts behave as if the kernel could give no pidfd.
+void SetPidfdOpenFailsForTests(bool fails);
 
 // Opens the address with the desktop's handler. False when nothing could take it.
 bool OpenWebAddress(const std::u16string& address);

@@ -8,7 +8,7 @@ SUMVANE_BUILD="${SUMVANE_BUILD:-$SUMVANE_ROOT/build}"
 SUMVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libarchive-dev libpng-dev libssl-dev zlib1g-dev
-  libdeflate-dev libisal-dev libxcb1-dev
+  libdeflate-dev libisal-dev libxcb1-dev libxxhash-dev
   libgtest-dev clang libclang-rt-14-dev openssl
   xvfb xdotool xclip x11-utils python3
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick

@@ -100,7 +100,8 @@ void ParseLine(std::string_view line, const Decode& decode, std::vector<Entry>& 
   entries.push_back({EntryKind::Key, decode(name), decode(value)});
 }
 
-std::vector<Entry> Parse(std::string_view bytes) {
+// Nothing when the content holds more than kMaxEntries entries.
+std::optional<std::vector<Entry>> Parse(std::string_view bytes) {
   const bool isUtf8 = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark;
   if (isUtf8)
     bytes.remove_prefix(kUtf8Mark.size());
@@ -118,6 +119,8 @@ std::vector<Entry> Parse(std::string_view bytes) {
     if (end == std::string_view::npos)
       end = bytes.size();
     ParseLine(bytes.substr(at, end - at), decode, entries);
+    if (entries.size() > kMaxEntries)
+      return std::nullopt;
     at = end;
   }
   return entries;
@@ -231,17 +234,21 @@ int64_t ParseNumber(std::string_view text) {
 
 bool Open(KeyedTextFile& file, const std::string& path) {
   file = {};
-  std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxFileBytes + 1);
-  if (!bytes || bytes->size() > kMaxFileBytes)
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxFileBytes);
+  if (!bytes)
     return false;
-  OpenFromBytes(file, *bytes);
+  std::optional<std::vector<Entry>> entries = Parse(*bytes);
+  if (!entries)
+    return false;
+  file.entries = std::move(*entries);
+  file.isOpen = true;
   file.path = path;
   return true;
 }
 
 void OpenFromBytes(KeyedTextFile& file, std::string_view bytes) {
   file = {};
-  file.entries = Parse(bytes);
+  file.entries = Parse(bytes).value_or(std::vector<Entry>{});
   file.isOpen = true;
 }
 

@@ -36,6 +36,10 @@ constexpr size_t kNoEntry = SIZE_MAX;
 // Files larger than this are not read: no settings or language file comes near it, and it keeps
 // a stray huge file from exhausting memory.
 constexpr size_t kMaxFileBytes = size_t{256} << 20;
+// Files holding more entries (groups, keys and comments; blank lines do not count) than this are
+// not taken either: a language file holds a few hundred, the preferences a dozen, and a file of
+// millions of short lines would cost far more memory than its size.
+constexpr size_t kMaxEntries = 100000;
 
 struct KeyedTextFile {
   bool isOpen = false;
@@ -49,9 +53,11 @@ struct KeyedTextFile {
 };
 
 // Reads and parses the file; false when it cannot be read (missing, no access, not a regular
-// file, larger than kMaxFileBytes), and the object then holds nothing. No group is selected.
+// file, larger than kMaxFileBytes or holding more than kMaxEntries entries), and the object then
+// holds nothing. No group is selected.
 bool Open(KeyedTextFile& file, const std::string& path);
-// Parses content already in memory, such as an entry of an archive. Always succeeds.
+// Parses content already in memory, such as an entry of an archive. Always succeeds; content
+// with more than kMaxEntries entries gives an open object that holds nothing.
 void OpenFromBytes(KeyedTextFile& file, std::string_view bytes);
 // Starts an empty, changed object for `path`. Nothing on disk changes until Close; false when
 // the file could not be written there (the object is then closed).

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{{EventKind::Control, AboutWindow, DeleteAllButton, {}}, nullptr},
                     DispatchCase{{EventKind::Control, 7, DeleteAllButton, {}}, nullptr},
                     DispatchCase{{EventKind::Control, MainWindow, SourceFrame, {}}, nullptr},
-                    DispatchCase{{EventKind::Drop, MainWindow, SaveButton, "/nowhere"}, nullptr},
+                    DispatchCase{{EventKind::Drop, MainWindow, SaveButton, {"/nowhere"}}, nullptr},
                     DispatchCase{{EventKind::Key, MainWindow, platform::KeyReturn, {}}, nullptr}));
 
 TEST_F(EventLoopTest, AlgorithmOptionEventsChooseTheAlgorithm) {
@@ -252,6 +252,30 @@ TEST_F(EventLoopTest, LoopEndsAfterTheQuitIsConfirmedThroughTheMenu) {
   RunEventLoop();
   EXPECT_EQ(ShownMessageDialogs().size(), 2u);
   EXPECT_EQ(AppState.QuitRequested, 1);
+}
+
+void ResizeThenConfirm() {
+  platform::ResizeWindow(MainWindow, {1000, 700});
+  platform::ProcessPendingWork();
+  platform::SimulateKey(MessageWindow, platform::KeyReturn);
+}
+
+TEST_F(EventLoopTest, ResizeWhileTheQuitQuestionIsOpenIsStoredAtExit) {
+  // The menu's quit and the close box ask the same question; both must keep the new size.
+  for (const Event& quit : {Event{EventKind::Menu, MainWindow, MenuQuit, {}},
+                            Event{EventKind::Close, MainWindow, -1, {}}}) {
+    SCOPED_TRACE(static_cast<int>(quit.kind));
+    OpenFreshMainWindow();
+    ShowMainWindowAndSettle();
+    AppState.QuitRequested = 0;
+    SetMessageDialogOpenHook(ResizeThenConfirm);
+    platform::PostEvent(quit);
+    RunEventLoop();
+    SetMessageDialogOpenHook(nullptr);
+    EXPECT_EQ(AppState.QuitRequested, 1);
+    EXPECT_EQ(AppState.WindowWidth, 1000);
+    EXPECT_EQ(AppState.WindowHeight, 700);
+  }
 }
 
 TEST_F(EventLoopTest, F1IssuesTheHelpCommandOnlyWhileHelpIsEnabled) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -477,6 +478,63 @@ TEST(FileChecksum, FileAppendedToWhileReadFails) {
   }
 }
 
+void RewriteAt(off_t offset) {
+  if (++blocksSeen == 1) {
+    const int fd = open(changingFile.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "rewritten", 9, offset), 9);
+    close(fd);
+  }
+}
+void RewriteBeforeReadPoint() {
+  RewriteAt(0);
+}
+void RewriteAfterReadPoint() {
+  RewriteAt(static_cast<off_t>(2 * kMiB + 5));
+}
+
+// A writer rewriting the file in place, size unchanged, leaves a checksum of neither version
+// whether it changed bytes already read or bytes still to come.
+TEST(FileChecksum, FileRewrittenInPlaceWhileReadFails) {
+  TempFolder folder;
+  const struct {
+    const char* label;
+    void (*change)();
+  } cases[] = {{"before the read point", RewriteBeforeReadPoint},
+               {"after the read point", RewriteAfterReadPoint}};
+  for (const auto& c : cases) {
+    changingFile = folder.WriteFile("rewritten", PseudoRandomBytes(3 * kMiB, 6));
+    // Written an hour ago, so the rewrite moves the time even on a coarse file-system clock.
+    const timespec anHourAgo = {time(nullptr) - 3600, 0};
+    const timespec times[] = {anHourAgo, anHourAgo};
+    ASSERT_EQ(utimensat(AT_FDCWD, changingFile.c_str(), times, 0), 0);
+    const std::u16string untouched = FileChecksum(changingFile, AlgorithmSha2, 256);
+    ASSERT_EQ(untouched.size(), 64u);
+    blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(changingFile, AlgorithmSha2, 256, c.change), u"") << c.label;
+    EXPECT_EQ(blocksSeen, 3) << c.label;
+  }
+}
+
+// /sys attributes claim 4096 bytes and hold a few; they are hashed as read, like a plain file
+// with the same bytes.
+TEST(FileChecksum, SysAttributeIsHashedAsRead) {
+  const std::string attribute = "/sys/devices/system/cpu/online";
+  struct stat info;
+  if (stat(attribute.c_str(), &info) != 0 || info.st_size == 0) {
+    GTEST_SKIP() << "no sysfs attribute with a claimed size here";
+  }
+  const std::string content = ReadFileBytes(attribute);
+  ASSERT_LT(static_cast<off_t>(content.size()), info.st_size);
+  TempFolder folder;
+  const std::string copy = folder.WriteFile("copy", content);
+  for (int64_t algorithm : {AlgorithmCrc32, AlgorithmSha2}) {
+    const std::u16string checksum = FileChecksum(attribute, algorithm, 256);
+    EXPECT_FALSE(checksum.empty()) << "algorithm " << algorithm;
+    EXPECT_EQ(checksum, FileChecksum(copy, algorithm, 256)) << "algorithm " << algorithm;
+  }
+}
+
 // /proc files claim a size of 0 yet have content; they are hashed as read.
 TEST(FileChecksum, PseudoFileWithoutSizeIsHashedAsRead) {
   const std::u16string crc = FileChecksum("/proc/self/cmdline", AlgorithmCrc32, 0);
@@ -485,3 +543,71 @@ TEST(FileChecksum, PseudoFileWithoutSizeIsHashedAsRead) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The digests only the command-line program offers.
+// Sources: BLAKE2b-512("abc") and BLAKE2s-256("abc") are the examples of RFC 7693 appendices A
+// and B. The xxHash values (seed 0) are those of the xxHash specification's reference
+// implementation: XXH64("") ef46db3751d8e999, XXH64("abc") 44bc2cf5ad770999, XXH3-64("")
+// 2d06800538d394c2, XXH3-128("") 99aa06d3014798d86001c324468d497f, printed in canonical
+// (big-endian) form.
+// ---------------------------------------------------------------------------------------------
+
+TEST(DigestOfFile, KnownAnswersOfBlake2AndXxhash) {
+  struct Case {
+    ListAlgorithm algorithm;
+    const char* message;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {ListAlgorithm::Blake2b512, "abc",
+       "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d1"
+       "7d87c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923"},
+      {ListAlgorithm::Blake2s256, "abc",
+       "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982"},
+      {ListAlgorithm::Xxh64, "", "ef46db3751d8e999"},
+      {ListAlgorithm::Xxh64, "abc", "44bc2cf5ad770999"},
+      {ListAlgorithm::Xxh3_64, "", "2d06800538d394c2"},
+      {ListAlgorithm::Xxh3_128, "", "99aa06d3014798d86001c324468d497f"},
+  };
+  TempFolder folder;
+  for (const Case& known : cases) {
+    const std::string file = folder.WriteFile("message", known.message);
+    const DigestOutcome outcome = DigestOfFile(file, known.algorithm);
+    EXPECT_EQ(outcome.failure, DigestFailure::None);
+    EXPECT_EQ(outcome.checksum, known.digest) << FindListAlgorithm(known.algorithm)->name;
+  }
+}
+
+// Every algorithm gives the same digest over a file and over a stream of the same bytes, across
+// block edges; a stream has no size to check.
+TEST(DigestOfStream, MatchesTheFileDigestForEveryAlgorithm) {
+  TempFolder folder;
+  const std::string bytes = PseudoRandomBytes(2 * kMiB + 3, 11);
+  const std::string file = folder.WriteFile("data", bytes);
+  for (int id = static_cast<int>(ListAlgorithm::Crc32);
+       id <= static_cast<int>(ListAlgorithm::Xxh3_128); ++id) {
+    const ListAlgorithm algorithm = static_cast<ListAlgorithm>(id);
+    const int fd = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const DigestOutcome stream = DigestOfStream(fd, algorithm);
+    close(fd);
+    const DigestOutcome whole = DigestOfFile(file, algorithm);
+    EXPECT_FALSE(whole.checksum.empty()) << id;
+    EXPECT_EQ(stream.checksum, whole.checksum) << id;
+    EXPECT_EQ(whole.checksum.size(), static_cast<size_t>(FindListAlgorithm(algorithm)->hexDigits))
+        << id;
+  }
+}
+
+TEST(DigestOfFile, NamesTheCauseOfAFailure) {
+  TempFolder folder;
+  const std::string fifo = folder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(DigestOfFile(folder.PathOf("missing"), ListAlgorithm::Md5).failure,
+            DigestFailure::Missing);
+  EXPECT_EQ(DigestOfFile(folder.path(), ListAlgorithm::Md5).failure, DigestFailure::Folder);
+  EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
+  EXPECT_EQ(DigestOfFile("/dev/null", ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
+  EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::None).failure, DigestFailure::Unsupported);
+}

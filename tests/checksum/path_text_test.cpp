@@ -32,7 +32,7 @@ TEST(PathText, WithTrailingSeparatorAppendsOneSlash) {
   }
 }
 
-TEST(PathText, FolderPartEndsAtTheLastSlashOrBackslash) {
+TEST(PathText, FolderPartEndsAtTheLastSlashOnly) {
   const PathCase cases[] = {
       {"", ""},
       {"name.txt", ""},
@@ -40,9 +40,12 @@ TEST(PathText, FolderPartEndsAtTheLastSlashOrBackslash) {
       {"/a", "/"},
       {"/tmp/a.txt", "/tmp/"},
       {"/tmp/sub/", "/tmp/sub/"},
-      {"C:\\x\\y.txt", "C:\\x\\"},
+      // A backslash is an ordinary character of a name.
+      {"C:\\x\\y.txt", ""},
       {"a\\b/c", "a\\b/"},
-      {"a/b\\c", "a/b\\"},
+      {"a/b\\c", "a/"},
+      {"bs/we\\ird.txt", "bs/"},
+      {"bs/trailing\\", "bs/"},
       {"/data/\xff\xfe/file", "/data/\xff\xfe/"},
   };
   for (const PathCase& c : cases) {
@@ -65,9 +68,9 @@ TEST(PathText, HasExtension) {
       {u"my results.txt", true},
       {u".bashrc", false},  // the name starts with its only dot
       {u"/home/u/.bashrc", false},
-      {u"C:\\u\\.profile", false},
-      {u"dir.d/name", false},  // the dot belongs to a folder
-      {u"dir.d\\name", false},
+      {u"C:\\u\\.profile", true},  // backslashes are characters of the one name
+      {u"dir.d/name", false},      // the dot belongs to a folder
+      {u"dir.d\\name", true},      // one name, "d\\name" after its dot
       {u"folder.v2/", false},
       {u"/tmp/out/results.txt", true},
       {u"C:\\out\\résumé.docx", true},

@@ -31,6 +31,15 @@ bool WaitForBlocksAbove(int count, const std::atomic<bool>& ended) {
   return blocksDone > count || ended;
 }
 
+// Waits, up to a generous limit, until `done` holds; returns whether it does.
+template <typename Condition>
+bool WaitUntil(Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
 class PauseGate : public testing::Test {
  protected:
   void SetUp() override { blocksDone = 0; }
@@ -80,6 +89,7 @@ TEST_F(PauseGate, RepeatedPausesMidFileKeepTheChecksum) {
     ASSERT_FALSE(unpaused.empty());
     blocksDone = 0;
 
+    long held = WorkerHoldCount();
     PauseWorker();
     std::atomic<bool> ended{false};
     std::u16string paused;
@@ -87,16 +97,16 @@ TEST_F(PauseGate, RepeatedPausesMidFileKeepTheChecksum) {
       paused = FileChecksum(file, algorithm, 384, CountBlockThenWait);
       ended = true;
     });
-    // Hold the worker at a gate, let it go on until it has passed another block, hold it again.
-    // (Opening and shutting the gate in one breath would not let it through: a shut gate holds.)
-    int seen = 0;
+    // Each round: wait until the worker is held at the shut gate, open it, wait until it has
+    // passed another block, shut it again. The next hold then comes whether the worker reached
+    // the gate before or after it was shut.
     bool moving = true;
     while (!ended && moving) {
-      moving = WaitForBlocksAbove(seen, ended);
-      seen = blocksDone;
+      moving = WaitUntil([&] { return WorkerHoldCount() > held || ended; });
+      held = WorkerHoldCount();
+      const int before = blocksDone;
       ResumeWorker();
-      moving = moving && WaitForBlocksAbove(seen, ended);
-      seen = blocksDone;
+      moving = moving && WaitUntil([&] { return blocksDone > before || ended; });
       PauseWorker();
     }
     ResumeWorker();

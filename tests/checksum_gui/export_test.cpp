@@ -104,6 +104,25 @@ TEST_F(ExportTest, ClipboardHoldsTheSameTextAsTheSavedFile) {
   EXPECT_EQ(AppState.NoticePreset.Height, 160);
 }
 
+// A name that is not UTF-8 is saved with its own bytes (the saved line names a file that
+// exists); the clipboard carries the text the list shows. A line feed in a name never splits
+// the row's line in either.
+TEST_F(ExportTest, SaveKeepsNativeNameBytesClipboardStaysUnicode) {
+  platform::ListClear(MainWindow, FileList);
+  AddRow("/d/caf\xe9.txt", u"01");
+  AddRow("/d/a\nb", u"02");
+  platform::ScriptFileDialogAnswers({{temp.path() + "native.txt"}});
+  SaveResults();
+  EXPECT_EQ(ReadFileBytes(temp.path() + "native.txt"),
+            "/d/caf\xe9.txt,01\r\n/d/a\xef\xbf\xbd"
+            "b,02\r\n");
+  ScriptMessageDialogAnswers({0});
+  CopyResults();
+  EXPECT_EQ(platform::ClipboardText(),
+            u"/d/caf\ufffd.txt,01\r\n/d/a\ufffd"
+            "b,02\r\n");
+}
+
 TEST_F(ExportTest, EmptyListExportsNothing) {
   platform::ListClear(MainWindow, FileList);
   ScriptMessageDialogAnswers({0});

@@ -39,6 +39,31 @@ TEST_F(IntakeTest, BrowseAppendsTheChosenFilesAndTakesTheFirstOnesFolder) {
   EXPECT_FALSE(Enabled(ClipboardButton));  // until the list reports activity
 }
 
+TEST_F(IntakeTest, TypedNameInTheOpenDialogBecomesARowEvenWhenTheFileIsMissing) {
+  temp.WriteFile("present.txt", "x");
+  temp.WriteFile("sub/inside.txt", "y");
+  const struct {
+    std::string typed;  // inside the temporary folder
+    bool becomesRow;
+  } cases[] = {
+      {"missing.txt", true},
+      {"present.txt", true},
+      {"sub", false},  // a folder is opened in the dialog, not returned
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ListClear(MainWindow, FileList);
+    platform::SetControlText(MainWindow, SourceField, u"");
+    platform::TypeIntoNextOpenDialog(temp.path() + c.typed);
+    BrowseForFiles();
+    ASSERT_EQ(Rows(), c.becomesRow ? 1 : 0);
+    if (c.becomesRow) {
+      EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), temp.path() + c.typed);
+      EXPECT_EQ(Source(), U(temp.path()));
+    }
+  }
+}
+
 TEST_F(IntakeTest, CancelledBrowseChangesNothing) {
   platform::ScriptFileDialogAnswers({{}});
   BrowseForFiles();
@@ -51,7 +76,7 @@ TEST_F(IntakeTest, DroppedFolderGivesItsFilesSortedButNotItsSubFolders) {
   temp.WriteFile("drop/A.txt", "a");
   temp.WriteFile("drop/.hidden", "h");
   temp.WriteFile("drop/sub/deep.txt", "d");
-  AddDroppedPaths(temp.path() + "drop");
+  AddDroppedPaths({temp.path() + "drop"});
   ASSERT_EQ(Rows(), 3);
   EXPECT_EQ(Row(0), U(temp.path() + "drop/.hidden"));
   EXPECT_EQ(Row(1), U(temp.path() + "drop/A.txt"));
@@ -76,7 +101,7 @@ TEST_F(IntakeTest, SeveralDroppedItemsAddInOrderAndTheLastSetsTheSource) {
   const std::string first = temp.WriteFile("one/1.txt", "1");
   temp.WriteFile("two/2.txt", "2");
   const std::string third = temp.WriteFile("three/3.txt", "3");
-  AddDroppedPaths(first + "\n" + temp.path() + "two\n\n" + temp.path() + "missing\n" + third);
+  AddDroppedPaths({first, temp.path() + "two", "", temp.path() + "missing", third});
   ASSERT_EQ(Rows(), 3);
   EXPECT_EQ(Row(1), U(temp.path() + "two/2.txt"));
   EXPECT_EQ(Source(), U(temp.path() + "three/"));
@@ -127,17 +152,50 @@ TEST_F(IntakeTest, DropFromAFileManagerDecodesItsUriList) {
   ASSERT_TRUE(drop.has_value());
   EXPECT_EQ(drop->kind, platform::EventKind::Drop);
   EXPECT_EQ(drop->id, FileList);
-  EXPECT_EQ(drop->data, temp.path() + "with space\n" + temp.path() + "raw\xff.bin");
+  EXPECT_EQ(drop->paths,
+            (std::vector<std::string>{temp.path() + "with space", temp.path() + "raw\xff.bin"}));
   DispatchEvent(*drop);
   ASSERT_EQ(Rows(), 2);
   EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), spaced);
   EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 1), temp.path() + "raw\xff.bin");
 }
 
+// A dropped name holding a line feed is that one file: never split into two names, of which
+// the second would be taken relative to the working folder (where a decoy waits).
+TEST_F(IntakeTest, DroppedNameWithALineFeedStaysOneFile) {
+  const std::string dropped = temp.WriteFile("drop/a\nb", "real");
+  temp.WriteFile("work/b", "decoy");
+  ASSERT_EQ(chdir((temp.path() + "work").c_str()), 0);
+  platform::SimulateDrop(MainWindow, FileList, "file://" + temp.path() + "drop/a%0Ab\r\n");
+  const std::optional<platform::Event> drop = platform::PollEvent();
+  ASSERT_TRUE(drop.has_value());
+  DispatchEvent(*drop);
+  ASSERT_EQ(chdir("/"), 0);
+  ASSERT_EQ(Rows(), 1);
+  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), dropped);
+}
+
 TEST_F(IntakeTest, DisabledListTakesNoDrop) {
   platform::SetControlEnabled(MainWindow, FileList, false);
   platform::SimulateDrop(MainWindow, FileList, "file://" + temp.path() + "\r\n");
   EXPECT_FALSE(platform::PollEvent().has_value());
+}
+
+TEST_F(IntakeTest, OnlyTheFileListTakesDrops) {
+  const std::string file = temp.WriteFile("dropped.txt", "x");
+  const std::string uris = "file://" + file + "\r\n";
+  const int others[] = {SourceField, SourceFrame, BrowseButton, AlgorithmLabel,
+                        Md5Option,   JobProgress, SettingsFrame};
+  for (const int control : others) {
+    platform::SimulateDrop(MainWindow, control, uris);
+    EXPECT_EQ(platform::ControlText(MainWindow, SourceField), u"") << "control " << control;
+    EXPECT_FALSE(platform::PollEvent().has_value()) << "control " << control;
+  }
+  EXPECT_EQ(Rows(), 0);
+  platform::SimulateDrop(MainWindow, FileList, uris);
+  const std::optional<platform::Event> drop = platform::PollEvent();
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_EQ(drop->id, FileList);
 }
 
 TEST_F(IntakeTest, NoStartupPathAddsNothing) {

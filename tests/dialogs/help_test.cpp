@@ -3,10 +3,19 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "app/event_loop.h"
 #include "dialogs/help.h"
+#include "platform/process.h"
 #include "platform/threads.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -59,16 +68,38 @@ class HelpTest : public testing::Test {
     }
     return starts;
   }
-  // Waits until the watcher has noticed that the viewer ended.
+  // Waits until the watcher has reported that the viewer ended and the main loop (this thread)
+  // has handled the report.
   bool WaitForWatcher() {
     for (int attempt = 0; attempt < 500 && AppState.HelpProgram.load() != 0; ++attempt) {
+      while (const std::optional<platform::Event> event = platform::PollEvent())
+        DispatchEvent(*event);
       platform::SleepMilliseconds(10);
     }
     return AppState.HelpProgram.load() == 0;
   }
+  // Gone or a zombie: an orphan's parent may be slow to reap it.
   static bool ProcessGone(int pid) {
-    struct stat info {};
-    return stat(("/proc/" + std::to_string(pid)).c_str(), &info) != 0;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+      return true;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  }
+  static bool WaitProcessGone(int pid) {
+    for (int attempt = 0; attempt < 500 && !ProcessGone(pid); ++attempt)
+      platform::SleepMilliseconds(10);
+    return ProcessGone(pid);
+  }
+  static size_t OpenDescriptors() {
+    size_t count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+      while (readdir(fds) != nullptr)
+        ++count;
+      closedir(fds);
+    }
+    return count;
   }
 
   TempFolder temp;
@@ -104,6 +135,68 @@ TEST_F(HelpTest, ClosingTheViewerLetsTheNextF1StartItAgain) {
   const std::vector<StandinStart> starts = Starts(2);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_NE(starts[1].pid, first);
+}
+
+// Every closed session gives back its process handles; a low descriptor limit is never reached
+// by opening and closing help.
+TEST_F(HelpTest, TwentyHelpSessionsLeaveTheOpenDescriptorsAsTheyWere) {
+  while (platform::PollEvent()) {
+  }  // the toolkit opens what it needs on its first pass, not the help
+  const size_t before = OpenDescriptors();
+  for (size_t session = 1; session <= 20; ++session) {
+    ShowHelp();
+    const std::vector<StandinStart> starts = Starts(session);
+    ASSERT_EQ(starts.size(), session);
+    ASSERT_EQ(kill(starts.back().pid, SIGTERM), 0);
+    ASSERT_TRUE(WaitForWatcher()) << "session " << session;
+  }
+  // The last watcher lets go of its own handle just after reporting.
+  for (int attempt = 0; attempt < 200 && OpenDescriptors() != before; ++attempt)
+    platform::SleepMilliseconds(10);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// When the viewer cannot be held through a pidfd, F1 still returns at once: the window never
+// waits for a viewer the user may keep open for hours.
+TEST_F(HelpTest, ViewerThatCannotBeHeldDoesNotBlockShowHelp) {
+  platform::SetPidfdOpenFailsForTests(true);
+  std::promise<void> returned;
+  std::future<void> done = returned.get_future();
+  std::thread f1([&returned] {
+    ShowHelp();
+    returned.set_value();
+  });
+  const bool returnedInTime = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  platform::SetPidfdOpenFailsForTests(false);
+  if (!returnedInTime) {
+    for (const StandinStart& start : Starts(1))
+      kill(start.pid, SIGKILL);  // lets the blocked call end, so the test can
+  }
+  f1.join();
+  EXPECT_TRUE(returnedInTime);
+  EXPECT_EQ(AppState.HelpProgram.load(), 0);
+}
+
+// A viewer never outlives the program that started it, however that program ends.
+TEST_F(HelpTest, ViewerEndsWhenTheProgramThatStartedItDies) {
+  int pidPipe[2];
+  ASSERT_EQ(pipe(pidPipe), 0);
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    const platform::ProgramHandle viewer = platform::StartProgram(HELP_STANDIN, {"x"}, "");
+    const int pid = platform::ProgramProcessId(viewer);
+    _exit(write(pidPipe[1], &pid, sizeof pid) == sizeof pid ? 0 : 1);  // dies, as if killed
+  }
+  close(pidPipe[1]);
+  int viewer = 0;
+  ASSERT_EQ(read(pidPipe[0], &viewer, sizeof viewer), static_cast<ssize_t>(sizeof viewer));
+  close(pidPipe[0]);
+  waitpid(program, nullptr, 0);
+  ASSERT_GT(viewer, 0);
+  EXPECT_TRUE(WaitProcessGone(viewer));
+  if (!ProcessGone(viewer))
+    kill(viewer, SIGKILL);
 }
 
 TEST_F(HelpTest, QuittingEndsTheRunningViewerAndLeavesNoProcess) {

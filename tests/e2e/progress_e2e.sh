@@ -9,9 +9,6 @@ command -v import >/dev/null && command -v convert >/dev/null || {
 }
 start_x
 fresh_user en_GB.UTF-8
-# A client that stays connected keeps a bare Xvfb from resetting when a short-lived connection
-# (such as the program's display check at start) closes.
-xprop -root -spy >/dev/null 2>&1 &
 
 data="$WORK/data"
 mkdir -p "$data" "$HOME/.config/Morvandel/Sumvane"

@@ -9,10 +9,19 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for path in lib/sumvane/Sumvane lib/sumvane/pagelight lib/sumvane/Sumvane.lang \
             lib/sumvane/Sumvane_2057.help lib/sumvane/Sumvane_1041.help bin/sumvane \
-            share/applications/sumvane.desktop share/icons/hicolor/128x128/apps/sumvane.png; do
+            share/applications/sumvane.desktop share/icons/hicolor/128x128/apps/sumvane.png \
+            lib/sumvane/sumvane-cli bin/sumvane-cli share/man/man1/sumvane-cli.1; do
   [ -e "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -L "$prefix/bin/sumvane" ] || fail "bin/sumvane is not a link"
+[ -L "$prefix/bin/sumvane-cli" ] || fail "bin/sumvane-cli is not a link"
+# The command-line program runs through its link and needs no GUI library.
+[ "$(printf abc | "$prefix/bin/sumvane-cli" -a md5)" = "900150983cd24fb0d6963f7d28e17f72  -" ] ||
+  fail "the installed sumvane-cli"
+if readelf -d "$prefix/lib/sumvane/sumvane-cli" | grep 'NEEDED.*\(libQt\|libX11\|libxcb\|libGL\)'; then
+  fail "sumvane-cli links a GUI library"
+fi
+
 grep -q '^Exec=sumvane %f$' "$prefix/share/applications/sumvane.desktop" || fail "desktop entry"
 
 # Started through the link, it runs: it is still running when timeout stops it.

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <ostream>
 
 #include "lang/loading.h"
 #include "lang/pack_archive.h"
+#include "lang/pack_reading.h"
 #include "platform/gui.h"
 #include "platform/png.h"
 #include "platform/text.h"
@@ -152,9 +154,10 @@ TEST_F(LanguagePackTest, FlagsDecodeWithinTheirLimits) {
       {"20000 bytes, image within 16000", PackKind::Folder, fitsWhenCut, true, {40, 30}},
       {"20000 bytes, image beyond 16000", PackKind::Zip, brokenWhenCut, false, {}},
       {"20000 bytes, image beyond 16000", PackKind::Folder, brokenWhenCut, true, {40, 30}},
-      {"1024 wide", PackKind::Zip, PngImage(1024, 2), true, {1024, 2}},
-      {"1025 wide", PackKind::Folder, PngImage(1025, 2), false, {}},
-      {"1025 high", PackKind::Zip, PngImage(2, 1025), false, {}},
+      {"64 × 64", PackKind::Zip, PngImage(64, 64), true, {64, 64}},
+      {"65 wide", PackKind::Folder, PngImage(65, 2), false, {}},
+      {"65 high", PackKind::Zip, PngImage(2, 65), false, {}},
+      {"1024 × 1024", PackKind::Folder, PngImage(1024, 1024), false, {}},
       {"corrupt", PackKind::Folder, corrupt, false, {}},
       {"corrupt", PackKind::Zip, corrupt, false, {}},
       {"not a PNG", PackKind::Zip, "GIF89a", false, {}},
@@ -181,6 +184,26 @@ TEST_F(LanguagePackTest, FlagsDecodeWithinTheirLimits) {
     ASSERT_GE(english->Flag, kFirstFlagImage);
     EXPECT_TRUE(platform::HasImage(english->Flag));
     EXPECT_EQ(platform::ImageSize(english->Flag), test.size);
+  }
+}
+
+// A pack of more languages than the program takes: the first ones in pack order are listed,
+// the rest are never read.
+TEST_F(LanguagePackTest, PackOfTooManyLanguagesGivesOnlyTheFirstOnes) {
+  for (const PackKind kind : {PackKind::Folder, PackKind::Zip}) {
+    SCOPED_TRACE(NameOf(kind));
+    std::vector<PackEntry> entries;
+    for (size_t i = 0; i < pack::kMaxPackLanguages + 5; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "l%04zu", i);
+      entries.push_back({std::string(key) + ".language", LanguageFile(key)});
+    }
+    ScratchFolder folder;
+    ASSERT_TRUE(MakePack(kind, folder / "Sumvane.lang", entries));
+    BuildLanguageCatalogue(folder / "Sumvane.lang");
+    EXPECT_EQ(AppState.LanguageCatalogue.entries.size(), pack::kMaxPackLanguages);
+    EXPECT_NE(FindLanguage(AppState.LanguageCatalogue, u"l0000"), nullptr);
+    EXPECT_EQ(FindLanguage(AppState.LanguageCatalogue, u"l0100"), nullptr);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "lang/loading.h"
 #include "lang/string_table.h"
 #include "lang/switching.h"
+#include "platform/text.h"
 #include "tests/lang/pack_fixtures.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -136,6 +137,55 @@ TEST_F(SwitchingTest, UnknownStoredLanguageChecksNoItemAndLoadsBritishEnglish) {
   EXPECT_EQ(CheckedItems(), std::vector<int>{ItemOf(u"English")});
   SwitchLanguage(ItemOf(u"Deutsch"));
   EXPECT_EQ(CheckedItems(), std::vector<int>{ItemOf(u"Deutsch")});
+}
+
+TEST_F(SwitchingTest, EveryLanguageItemShowsAMarkOnlyTheCurrentOneChecked) {
+  StartWith(pack, u"de_DE");
+  const auto expectOnlyChecked = [&](const std::u16string& name) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    for (int item : platform::MenuItems(MainWindow, 1))
+      EXPECT_TRUE(platform::IsMenuItemCheckable(MainWindow, item)) << item;
+    EXPECT_EQ(CheckedItems(), std::vector<int>{ItemOf(name)});
+  };
+  expectOnlyChecked(u"Deutsch");
+  // A click through the toolkit only reports the choice; the mark moves when it is made.
+  platform::SimulateMenu(MainWindow, ItemOf(u"English"));
+  expectOnlyChecked(u"Deutsch");
+  SwitchLanguage(ItemOf(u"English"));
+  expectOnlyChecked(u"English");
+  SwitchLanguage(ItemOf(u"Lacking"));
+  expectOnlyChecked(u"Lacking");
+}
+
+TEST_F(SwitchingTest, AmpersandsInLanguageNamesAndCaptionsShowAsTyped) {
+  const std::string texts =
+      "[Main]\r\ntMainCALCULATE = Rechnen & Prüfen\r\ntMainSOURCE = Quelle & Ziel\r\n"
+      "tMenuFILE = Datei & mehr\r\ntMenuOPEN = Öffnen && Co\r\n";
+  const std::vector<PackEntry> ampersands = {
+      {"en_GB.language", LanguageFile("English", Texts("Checksum", "Calculate"))},
+      {"de_DE.language", LanguageFile("Deutsch & Co", texts)},
+  };
+  StartWith(ampersands, u"en_GB");
+  const int german = ItemOf(u"Deutsch & Co");
+  ASSERT_NE(german, 0);
+  EXPECT_EQ(platform::ShownMenuItemText(MainWindow, german), u"Deutsch & Co");
+  SwitchLanguage(german);
+  EXPECT_EQ(AppState.Language, u"de_DE");
+  const struct {
+    std::u16string shown;
+    std::u16string expected;
+  } cases[] = {
+      {platform::ShownControlText(MainWindow, CalculateButton), u"Rechnen & Prüfen"},
+      {platform::ShownControlText(MainWindow, SourceFrame), u"Quelle & Ziel"},
+      {platform::ShownMenuTitle(MainWindow, 0), u"Datei & mehr"},
+      {platform::ShownMenuItemText(MainWindow, MenuOpen), u"Öffnen && Co"},
+      {platform::ShownMenuItemText(MainWindow, german), u"Deutsch & Co"},
+      // What the program reads back is what it wrote.
+      {platform::ControlText(MainWindow, CalculateButton), u"Rechnen & Prüfen"},
+      {platform::MenuItemText(MainWindow, MenuOpen), u"Öffnen && Co"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::Utf16ToUtf8(c.shown), platform::Utf16ToUtf8(c.expected));
 }
 
 }  // namespace

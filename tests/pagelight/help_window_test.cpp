@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -109,6 +114,69 @@ TEST_F(HelpWindowTest, MissingFileShowsAMessageNamingIt) {
   EXPECT_TRUE(window_.Page()->toPlainText().contains(path));
   EXPECT_FALSE(window_.ContentsTree()->isVisible());
   EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(HelpWindowTest, ControlsSpeakTheLanguageOfTheHelpFile) {
+  const struct {
+    QString file;
+    QStringList toolbar;  // Back, Forward, Contents, Find
+    QString match_case;
+    QString not_found;
+    QString first_match;  // the status after the first match, as a pattern
+  } cases[] = {
+      {QStringLiteral("Sumvane_1031.help"),
+       {QStringLiteral("Zurück"), QStringLiteral("Vorwärts"), QStringLiteral("Inhalt"),
+        QStringLiteral("Suchen")},
+       QStringLiteral("Groß-/Kleinschreibung beachten"),
+       QStringLiteral("Nicht gefunden"),
+       QStringLiteral("^1 von [0-9]+$")},
+      {QStringLiteral("Sumvane_1041.help"),
+       {QStringLiteral("戻る"), QStringLiteral("進む"), QStringLiteral("目次"),
+        QStringLiteral("検索")},
+       QStringLiteral("大文字と小文字を区別"),
+       QStringLiteral("見つかりません"),
+       QStringLiteral("^[0-9]+ 件中 1 件目$")},
+      // Back to English: the texts follow each file, they do not stick.
+      {QStringLiteral("Sumvane_2057.help"),
+       {QStringLiteral("Back"), QStringLiteral("Forward"), QStringLiteral("Contents"),
+        QStringLiteral("Find")},
+       QStringLiteral("Match case"),
+       QStringLiteral("Not found"),
+       QStringLiteral("^1 of [0-9]+$")},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.file.toStdString());
+    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/") + test.file);
+    QStringList toolbar_texts;
+    for (const QAction* action : window_.findChild<QToolBar*>()->actions()) {
+      if (!action->isSeparator())
+        toolbar_texts << action->text();
+    }
+    EXPECT_EQ(toolbar_texts.mid(0, 4), test.toolbar);
+    QStringList labels;
+    for (const QLabel* label : window_.findChildren<QLabel*>())
+      labels << label->text();
+    EXPECT_TRUE(labels.contains(test.toolbar.at(2))) << labels.join(u'|').toStdString();
+
+    FindBar* finder = window_.Finder();
+    finder->Open();
+    EXPECT_EQ(finder->findChild<QCheckBox*>()->text(), test.match_case);
+    finder->Field()->setText(QStringLiteral("no such words anywhere"));
+    EXPECT_EQ(finder->StatusText(), test.not_found);
+    // Every help file names the program.
+    finder->Field()->setText(QStringLiteral("Sumvane"));
+    EXPECT_TRUE(QRegularExpression(test.first_match).match(finder->StatusText()).hasMatch())
+        << finder->StatusText().toStdString();
+    finder->Close();
+  }
+}
+
+TEST_F(HelpWindowTest, MissingHelpFileIsReportedInItsLanguage) {
+  const QString path = scratch_.Path(QStringLiteral("Sumvane_1031.help"));
+  window_.ShowFile(path);
+  EXPECT_EQ(window_.Title(), QStringLiteral("Hilfedatei nicht gefunden"));
+  EXPECT_TRUE(window_.Page()->toPlainText().contains(path));
+  EXPECT_EQ(window_.findChild<QToolBar*>()->actions().front()->text(), QStringLiteral("Zurück"));
 }
 
 TEST_F(HelpWindowTest, StartWithoutFileShowsUsage) {
@@ -337,6 +405,72 @@ TEST_F(HelpWindowTest, ZoomScalesCodeAndKeepsTheReadingPlace) {
   window_.ZoomIn();
   EXPECT_GT(code.layout()->lineAt(0).height(), code_line_height * 1.3);
   EXPECT_EQ(TopBlockText(), QStringLiteral("The result format"));
+}
+
+// The result-format example must show one line per file, so its lines may not wrap; what the
+// window cannot show scrolls sideways.
+TEST_F(HelpWindowTest, CodeLinesAreLaidOutWholeAndCanBeScrolledTo) {
+  ShowEnglishHelp();
+  QApplication::processEvents();
+  QTextDocument* document = window_.Page()->document();
+  int example_lines = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(QStringLiteral("/home/anna/Documents/")))
+      continue;
+    SCOPED_TRACE(block.text().toStdString());
+    ++example_lines;
+    const QRectF box = document->documentLayout()->blockBoundingRect(block);
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_EQ(block.layout()->lineCount(), 1);
+    // The end of the line lies within the page, which the horizontal scroll bar can reach.
+    const double line_end = box.left() + block.layout()->lineAt(0).naturalTextWidth();
+    const QScrollBar* bar = window_.Page()->horizontalScrollBar();
+    EXPECT_LE(line_end, window_.Page()->viewport()->width() + bar->maximum());
+  }
+  EXPECT_EQ(example_lines, 3);
+}
+
+// With room enough the reading column widens to hold the longest code line, so nothing needs
+// scrolling; Japanese folder names in the example are drawn with a fallback font of other widths.
+TEST_F(HelpWindowTest, WideWindowShowsWholeCodeLinesWithoutScrolling) {
+  window_.resize(1500, 800);
+  for (const QString& name :
+       {QStringLiteral("Sumvane_2057.help"), QStringLiteral("Sumvane_1041.help")}) {
+    SCOPED_TRACE(name.toStdString());
+    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/") + name);
+    QApplication::processEvents();
+    EXPECT_EQ(window_.Page()->horizontalScrollBar()->maximum(), 0);
+    QTextDocument* document = window_.Page()->document();
+    int example_lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      if (!block.text().startsWith(QStringLiteral("/home/")))
+        continue;
+      ++example_lines;
+      const QRectF box = document->documentLayout()->blockBoundingRect(block);
+      ASSERT_EQ(block.layout()->lineCount(), 1);
+      EXPECT_LE(box.left() + block.layout()->lineAt(0).naturalTextWidth(),
+                window_.Page()->viewport()->width());
+    }
+    EXPECT_GE(example_lines, 3);
+  }
+}
+
+TEST(HelpWindowPlacement, FirstShowIsCentredWithTheLogoAsIcon) {
+  HelpWindow window;
+  EXPECT_FALSE(window.windowIcon().isNull());
+  EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect area = window.screen()->availableGeometry();
+  EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 2)
+      << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  // Where the reader puts the window afterwards is left alone.
+  window.hide();
+  window.move(area.topLeft() + QPoint(5, 7));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.pos(), area.topLeft() + QPoint(5, 7));
 }
 
 TEST_F(HelpWindowTest, CtrlQClosesTheWindow) {

@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -155,6 +161,178 @@ TEST_F(AtomicFile, ReplaceabilityIsJudgedWithoutTouchingAnything) {
   EXPECT_FALSE(platform::CanReplaceFileAtomically(folder_ / "missing/absent"));
   EXPECT_FALSE(platform::CanReplaceFileAtomically(folder_ / "file/below-a-file"));
   EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string>{"file", "folder"}));
+}
+
+// Two users without accounts, for the cases where one plants something for the other.
+constexpr uid_t kSaver = 60102;
+constexpr uid_t kOtherUser = 60101;
+
+void SetModeAndOwner(const std::string& path, mode_t mode, uid_t owner) {
+  ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+  if (mode != 0) {
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+  }
+}
+
+// A link planted in a shared sticky folder (/tmp) by another user must not lead the saver's
+// write to the saver's own file; links the kernel would follow there still work.
+TEST_F(AtomicFile, LinkInASharedStickyFolderIsFollowedOnlyAsTheKernelWould) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to act as two users";
+  }
+  const struct {
+    const char* label;
+    mode_t folderMode;
+    uid_t linkOwner;  // root owns the folder
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky shared folder", 01777, kOtherUser, false},
+      {"the saver's own link there", 01777, kSaver, true},
+      {"the folder owner's link there", 01777, 0, true},
+      {"another user's link in a shared folder without the sticky bit", 0777, kOtherUser, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchFolder scratch;
+    const std::string shared = scratch / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    SetModeAndOwner(shared, c.folderMode, 0);
+    const std::string important = shared + "/important.txt";
+    WriteBytes(important, "important");
+    SetModeAndOwner(important, 0644, kSaver);
+    const std::string link = shared + "/Checksum.txt";
+    ASSERT_EQ(symlink("important.txt", link.c_str()), 0);
+    SetModeAndOwner(link, 0, c.linkOwner);
+
+    EXPECT_EQ(RunAsUser(kSaver, [&link] { return platform::WriteFileAtomically(link, "saved"); }),
+              c.followed);
+    EXPECT_EQ(ReadBytes(important), c.followed ? "saved" : "important");
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{"Checksum.txt", "important.txt"}));
+  }
+}
+
+// Sets a file's times `seconds` into the past, as if it had been left there that long ago.
+void Age(const std::string& path, int seconds) {
+  const timespec then = {time(nullptr) - seconds, 0};
+  const timespec times[] = {then, then};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Temporary files that killed writers left for a target are removed by the next write of that
+// target; nothing that might be another writer's work in progress or someone else's file is.
+TEST_F(AtomicFile, NextWriteRemovesOnlyOurOwnStaleTemporaryFiles) {
+  const std::string target = folder_ / "Checksum.txt";
+  WriteBytes(target, "old");
+  const std::string stale = platform::TemporarySiblingPath(target, 0xabc);
+  const std::string fresh = platform::TemporarySiblingPath(target, 0xdef);
+  const std::string otherTarget = platform::TemporarySiblingPath(folder_ / "Other.txt", 0xabc);
+  const std::string lookalike = folder_ / ".Checksum.txt.sumvane-notes.tmp";
+  const std::string staleLink = platform::TemporarySiblingPath(target, 0x123);
+  for (const std::string& path : {stale, fresh, otherTarget, lookalike})
+    WriteBytes(path, "left over");
+  ASSERT_EQ(symlink("Checksum.txt", staleLink.c_str()), 0);
+  for (const std::string& path : {stale, otherTarget, lookalike, staleLink})
+    Age(path, 120);
+  std::vector<std::string> kept = {fresh, otherTarget, lookalike, staleLink};
+  if (geteuid() == 0) {
+    const std::string othersStale = platform::TemporarySiblingPath(target, 0x456);
+    WriteBytes(othersStale, "another user's");
+    SetModeAndOwner(othersStale, 0600, kOtherUser);
+    Age(othersStale, 120);
+    kept.push_back(othersStale);
+  }
+
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "new"));
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_FALSE(ReadBytes(stale).has_value());
+  for (const std::string& path : kept)
+    EXPECT_TRUE(IsLink(path) || ReadBytes(path).has_value()) << path;
+}
+
+// The name of a temporary file of `target` in the folder, empty when there is none.
+std::string TemporaryFileIn(const ScratchFolder& folder, const std::string& target) {
+  for (const std::string& name : NamesIn(folder.path())) {
+    if (name != target)
+      return name;
+  }
+  return {};
+}
+
+// A writer killed during a large write leaves its temporary file; once that is older than any
+// write could take, the next write of the same target leaves none.
+TEST_F(AtomicFile, WriterKilledMidWriteLeavesNothingAfterTheNextWrite) {
+  const std::string target = folder_ / "Checksum.txt";
+  WriteBytes(target, "old");
+  const std::string big(size_t{128} << 20, 'x');
+  int kills = 0;
+  for (int attempt = 0; attempt < 20 && kills < 3; ++attempt) {
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+      _exit(platform::WriteFileAtomically(target, big) ? 0 : 1);
+    // Kill it as soon as its temporary file shows, as a logout or "kill -9" would.
+    std::string left;
+    for (int poll = 0; poll < 20000 && left.empty(); ++poll) {
+      left = TemporaryFileIn(folder_, "Checksum.txt");
+      if (left.empty())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      int status = 0;
+      if (left.empty() && waitpid(writer, &status, WNOHANG) == writer)
+        break;  // finished before it could be caught; try again
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    if (!left.empty())
+      ++kills;
+  }
+  ASSERT_GT(kills, 0) << "no writer was caught mid-write";
+  for (const std::string& name : NamesIn(folder_.path())) {
+    if (name != "Checksum.txt")
+      Age(folder_ / name, 120);
+  }
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "after"));
+  EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"Checksum.txt"});
+  EXPECT_EQ(ReadBytes(target), "after");
+}
+
+// A file the user may write, in a folder that takes no new file (or no rename over that file),
+// is still written: in place. A new file there is refused as before.
+TEST_F(AtomicFile, WritableFileInAFolderThatRefusesIsWrittenInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  const struct {
+    const char* label;
+    mode_t folderMode;
+    uid_t fileOwner;
+  } cases[] = {
+      {"read-only folder", 0555, kSaver},
+      {"another user's file in a sticky shared folder", 01777, kOtherUser},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchFolder scratch;
+    const std::string folder = scratch / "program";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/Sumvane.prefs";
+    WriteBytes(file, "old content, longer than the new");
+    SetModeAndOwner(file, 0666, c.fileOwner);
+    SetModeAndOwner(folder, c.folderMode, 0);
+    const std::string absent = folder + "/absent.prefs";
+    EXPECT_EQ(RunAsUser(kSaver,
+                        [&] {
+                          return platform::CanReplaceFileAtomically(file) &&
+                                 platform::WriteFileAtomically(file, "new") &&
+                                 (c.folderMode != 0555 ||
+                                  (!platform::CanReplaceFileAtomically(absent) &&
+                                   !platform::WriteFileAtomically(absent, "new")));
+                        }),
+              true);
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_EQ(PermissionsOf(file), 0666u);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Sumvane.prefs"});
+  }
 }
 
 }  // namespace

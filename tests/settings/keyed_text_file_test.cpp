@@ -448,6 +448,47 @@ TEST(KeyedTextFile, CreateFailsWithoutWritePermission) {
   EXPECT_EQ(ReadBytes(folder / "open/readonly.prefs"), "k = 1\n");
 }
 
+// Preferences beside the program in a folder the user may not write: the file itself is
+// writable, so the session's settings are still kept.
+TEST(KeyedTextFile, WritableFileInAReadOnlyFolderIsWritten) {
+  ScratchFolder folder;
+  ASSERT_EQ(mkdir((folder / "program").c_str(), 0755), 0);
+  const std::string path = folder / "program/Sumvane.prefs";
+  WriteBytes(path, "[Window]\nWidth = 840\n");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod((folder / "program").c_str(), 0555), 0);
+  EXPECT_EQ(RunWithoutPrivileges([&path] {
+              keyed::KeyedTextFile file;
+              if (!keyed::Create(file, path))
+                return false;
+              keyed::SelectGroup(file, u"Window");  // pending until written
+              return keyed::WriteNumber(file, u"Width", 1000) && keyed::Close(file);
+            }),
+            true);
+  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF\r\n[Window]\r\nWidth = 1000\r\n");
+  EXPECT_EQ(NamesIn(folder / "program"), std::vector<std::string>{"Sumvane.prefs"});
+}
+
+// Millions of two-byte lines would cost dozens of bytes each once parsed: a file of more
+// entries than any settings or language file holds is not taken (blank lines do not count).
+TEST(KeyedTextFile, FileOfTooManyEntriesIsRefused) {
+  ScratchFolder folder;
+  std::string atTheCap = "[G]\n";
+  for (size_t i = 1; i < keyed::kMaxEntries; ++i)
+    atTheCap += "k\n\n";
+  WriteBytes(folder / "at-cap.prefs", atTheCap);
+  WriteBytes(folder / "over-cap.prefs", atTheCap + "; one more\n");
+  keyed::KeyedTextFile file;
+  ASSERT_TRUE(keyed::Open(file, folder / "at-cap.prefs"));
+  EXPECT_EQ(file.entries.size(), keyed::kMaxEntries);
+  keyed::Close(file);
+  EXPECT_FALSE(keyed::Open(file, folder / "over-cap.prefs"));
+  EXPECT_FALSE(file.isOpen);
+  keyed::OpenFromBytes(file, atTheCap + "; one more\n");
+  EXPECT_TRUE(file.isOpen);
+  EXPECT_TRUE(file.entries.empty());
+}
+
 TEST(KeyedTextFile, CloseReportsAFailedWrite) {
   ScratchFolder folder;
   ASSERT_EQ(mkdir((folder / "gone").c_str(), 0755), 0);

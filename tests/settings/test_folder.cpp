@@ -59,14 +59,14 @@ unsigned PermissionsOf(const std::string& path) {
   return info.st_mode & 07777;
 }
 
-std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step) {
+std::optional<bool> RunAsUser(uid_t user, const std::function<bool()>& step) {
   const pid_t child = fork();
   if (child < 0)
     return std::nullopt;
   if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    // The group is the user's number too: the test users need no account.
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+                           setresuid(user, user, user) != 0)) {
       _exit(2);
     }
     _exit(step() ? 0 : 1);
@@ -77,4 +77,9 @@ std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step) {
   if (WEXITSTATUS(status) == 2)
     return std::nullopt;
   return WEXITSTATUS(status) == 0;
+}
+
+std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step) {
+  constexpr uid_t kNobody = 65534;
+  return RunAsUser(kNobody, step);
 }

@@ -1,6 +1,8 @@
 // Scratch folders and small file helpers shared by the settings tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,3 +32,6 @@ unsigned PermissionsOf(const std::string& path);
 // Runs `step` in a child process as a user without privileges (nobody when the tests run as
 // root, since root passes every permission check). Empty when the child could not be run.
 std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step);
+// Runs `step` in a child process as user and group `user` when the tests run as root (as the
+// test's own user otherwise). Empty when the child could not be run.
+std::optional<bool> RunAsUser(uid_t user, const std::function<bool()>& step);

@@ -1,0 +1,195 @@
+#include "cli/messages.h"
+
+#include <cstdio>
+
+namespace {
+
+// Characters a shell treats specially anywhere in a word.
+bool IsShellSpecial(unsigned char c) {
+  return std::string_view(" !\"$&'()*:;<=>?[\\^`|").find(static_cast<char>(c)) !=
+         std::string_view::npos;
+}
+
+// Length of the valid, printable UTF-8 sequence at `at`; 0 for a control character or a byte
+// that does not start such a sequence.
+size_t PrintableSequenceLength(std::string_view text, size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x20 || lead == 0x7F)
+    return 0;
+  if (lead < 0x80)
+    return 1;
+  size_t length = 0;
+  uint32_t code = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size())
+    return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80)
+      return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+      (code >= 0x80 && code <= 0x9F))
+    return 0;
+  return length;
+}
+
+std::string ControlEscape(unsigned char c) {
+  switch (c) {
+    case '\a':
+      return "\\a";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    case '\v':
+      return "\\v";
+    default: {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(c));
+      return octal;
+    }
+  }
+}
+
+// Names that cannot be written on one line in a form without escapes get U+FFFD for each line
+// break, so that every file stays one line.
+std::string WithoutLineBreaks(std::string_view name) {
+  std::string text;
+  text.reserve(name.size());
+  for (char c : name) {
+    if (c == '\n' || c == '\r')
+      text += "\xEF\xBF\xBD";
+    else
+      text.push_back(c);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string QuotedName(std::string_view name) {
+  if (name.empty())
+    return "''";
+  bool needsQuotes = name.front() == '#' || name.front() == '~';
+  bool hasSingleQuote = false;
+  bool hasUnprintable = false;
+  bool hasDoubleQuoteSpecial = false;  // what double quotes would not keep literal
+  for (size_t at = 0; at < name.size();) {
+    const size_t length = PrintableSequenceLength(name, at);
+    if (length == 0) {
+      hasUnprintable = true;
+      needsQuotes = true;
+      ++at;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(name[at]);
+    if (length == 1 && IsShellSpecial(c)) {
+      needsQuotes = true;
+      hasSingleQuote |= c == '\'';
+      hasDoubleQuoteSpecial |= c == '"' || c == '$' || c == '`' || c == '\\' || c == '!';
+    }
+    at += length;
+  }
+  if (!needsQuotes)
+    return std::string(name);
+  if (hasSingleQuote && !hasUnprintable && !hasDoubleQuoteSpecial) {
+    std::string quoted(1, '"');
+    quoted.append(name);
+    quoted.push_back('"');
+    return quoted;
+  }
+  // Single quotes around printable runs; each run of unprintable bytes as $'...'.
+  std::string quoted;
+  bool inQuotes = false;
+  for (size_t at = 0; at < name.size();) {
+    const size_t length = PrintableSequenceLength(name, at);
+    if (length == 0) {
+      if (inQuotes)
+        quoted += "'";
+      if (quoted.empty())
+        quoted += "''";
+      quoted += "$'";
+      while (at < name.size() && PrintableSequenceLength(name, at) == 0)
+        quoted += ControlEscape(static_cast<unsigned char>(name[at++]));
+      quoted += "'";
+      inQuotes = false;
+      continue;
+    }
+    if (!inQuotes) {
+      quoted += "'";
+      inQuotes = true;
+    }
+    if (name[at] == '\'')
+      quoted += "'\\''";
+    else
+      quoted.append(name.substr(at, length));
+    at += length;
+  }
+  if (inQuotes)
+    quoted += "'";
+  return quoted;
+}
+
+std::string CheckedName(std::string_view name) {
+  if (name.find('\n') == std::string_view::npos)
+    return std::string(name);
+  std::string escaped = "\\";
+  for (char c : name) {
+    switch (c) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+std::string ChecksumLine(OutputForm form, ListAlgorithm algorithm, std::string_view name,
+                         std::string_view checksum) {
+  switch (form) {
+    case OutputForm::Gnu:
+      return FormatListLine(ListForm::Gnu, algorithm, name, checksum);
+    case OutputForm::Bsd:
+      return FormatListLine(ListForm::Bsd, algorithm, name, checksum);
+    case OutputForm::Sfv: {
+      // SFV writers put the CRC in capitals.
+      std::string upper(checksum);
+      for (char& c : upper) {
+        if (c >= 'a' && c <= 'f')
+          c = static_cast<char>(c - 32);
+      }
+      return WithoutLineBreaks(name) + " " + upper + "\n";
+    }
+    case OutputForm::ResultText:
+      return WithoutLineBreaks(name) + "," + std::string(checksum) + "\r\n";
+  }
+  return {};
+}

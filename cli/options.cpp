@@ -1,0 +1,256 @@
+#include "cli/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+enum class OptionId {
+  Algorithm,
+  Tag,
+  Sfv,
+  ResultText,
+  Check,
+  Quiet,
+  Status,
+  IgnoreMissing,
+  Strict,
+  Warn,
+  Recursive,
+  Follow,
+  Jobs,
+  Progress,
+  NoProgress,
+  Help,
+  Version,
+};
+
+struct OptionRow {
+  OptionId id;
+  char shortName;        // 0: none
+  const char* longName;  // without the leading "--"
+  bool takesValue;
+};
+
+constexpr OptionRow kOptions[] = {
+    {OptionId::Algorithm, 'a', "algorithm", true},
+    {OptionId::Tag, 0, "tag", false},
+    {OptionId::Sfv, 0, "sfv", false},
+    {OptionId::ResultText, 0, "result-text", false},
+    {OptionId::Check, 'c', "check", false},
+    {OptionId::Quiet, 0, "quiet", false},
+    {OptionId::Status, 0, "status", false},
+    {OptionId::IgnoreMissing, 0, "ignore-missing", false},
+    {OptionId::Strict, 0, "strict", false},
+    {OptionId::Warn, 'w', "warn", false},
+    {OptionId::Recursive, 'r', "recursive", false},
+    {OptionId::Follow, 'L', "follow", false},
+    {OptionId::Jobs, 'j', "jobs", true},
+    {OptionId::Progress, 0, "progress", false},
+    {OptionId::NoProgress, 0, "no-progress", false},
+    {OptionId::Help, 'h', "help", false},
+    {OptionId::Version, 0, "version", false},
+};
+
+const OptionRow* FindShort(char name) {
+  for (const OptionRow& row : kOptions) {
+    if (row.shortName == name)
+      return &row;
+  }
+  return nullptr;
+}
+
+// A long option may be shortened to any unambiguous prefix, as GNU tools allow.
+const OptionRow* FindLong(std::string_view name, bool& ambiguous) {
+  ambiguous = false;
+  const OptionRow* found = nullptr;
+  for (const OptionRow& row : kOptions) {
+    const std::string_view full = row.longName;
+    if (full == name)
+      return &row;
+    if (full.substr(0, name.size()) == name) {
+      if (found != nullptr)
+        ambiguous = true;
+      found = &row;
+    }
+  }
+  return ambiguous ? nullptr : found;
+}
+
+// Applies one option; an error text for a bad value.
+std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
+  switch (id) {
+    case OptionId::Algorithm: {
+      const ListAlgorithmInfo* info = FindListAlgorithmByName(value);
+      if (info == nullptr)
+        return "unknown algorithm '" + value + "'";
+      options.algorithm = info->id;
+      options.algorithmGiven = true;
+      return {};
+    }
+    case OptionId::Tag:
+      options.form = OutputForm::Bsd;
+      return {};
+    case OptionId::Sfv:
+      options.form = OutputForm::Sfv;
+      return {};
+    case OptionId::ResultText:
+      options.form = OutputForm::ResultText;
+      return {};
+    case OptionId::Check:
+      options.check = true;
+      return {};
+    // --quiet, --status and --warn replace each other: the last one given counts.
+    case OptionId::Quiet:
+      options.quiet = true;
+      options.status = options.warn = false;
+      return {};
+    case OptionId::Status:
+      options.status = true;
+      options.quiet = options.warn = false;
+      return {};
+    case OptionId::IgnoreMissing:
+      options.ignoreMissing = true;
+      return {};
+    case OptionId::Strict:
+      options.strict = true;
+      return {};
+    case OptionId::Warn:
+      options.warn = true;
+      options.quiet = options.status = false;
+      return {};
+    case OptionId::Recursive:
+      options.recursive = true;
+      return {};
+    case OptionId::Follow:
+      options.followLinkedFolders = true;
+      return {};
+    case OptionId::Jobs: {
+      char* end = nullptr;
+      const long jobs = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || jobs < 1 || jobs > 256)
+        return "invalid number of jobs '" + value + "' (1 to 256)";
+      options.jobs = static_cast<int>(jobs);
+      return {};
+    }
+    case OptionId::Progress:
+      options.progress = ProgressMode::On;
+      return {};
+    case OptionId::NoProgress:
+      options.progress = ProgressMode::Off;
+      return {};
+    case OptionId::Help:
+      options.help = true;
+      return {};
+    case OptionId::Version:
+      options.version = true;
+      return {};
+  }
+  return {};
+}
+
+// Combinations that make no sense, worded as GNU tools word them.
+std::string CheckCombination(const CliOptions& options) {
+  if (options.check) {
+    if (options.form == OutputForm::Bsd)
+      return "the --tag option is meaningless when verifying checksums";
+    if (options.form != OutputForm::Gnu)
+      return "an output form is meaningless when verifying checksums";
+    return {};
+  }
+  const std::pair<bool, const char*> checkOnly[] = {
+      {options.quiet, "--quiet"},
+      {options.status, "--status"},
+      {options.ignoreMissing, "--ignore-missing"},
+      {options.strict, "--strict"},
+      {options.warn, "--warn"},
+  };
+  for (const auto& [given, name] : checkOnly) {
+    if (given)
+      return std::string("the ") + name + " option is meaningful only when verifying checksums";
+  }
+  if (options.form == OutputForm::Sfv && options.algorithm != ListAlgorithm::Crc32)
+    return "--sfv lists hold CRC32 checksums; use it without -a or with -a crc32";
+  return {};
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine parsed;
+  CliOptions options;
+  bool onlyPaths = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (onlyPaths || argument == "-" || argument.size() < 2 || argument[0] != '-') {
+      options.paths.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyPaths = true;
+      continue;
+    }
+    if (argument[1] == '-') {
+      const size_t equals = argument.find('=');
+      const std::string name =
+          argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      bool ambiguous = false;
+      const OptionRow* row = FindLong(name, ambiguous);
+      if (row == nullptr) {
+        parsed.error = std::string(ambiguous ? "option '" : "unrecognized option '") + argument +
+                       (ambiguous ? "' is ambiguous" : "'");
+        return parsed;
+      }
+      std::string value;
+      if (row->takesValue) {
+        if (equals != std::string::npos) {
+          value = argument.substr(equals + 1);
+        } else if (i + 1 < argc) {
+          value = argv[++i];
+        } else {
+          parsed.error = "option '--" + std::string(row->longName) + "' requires an argument";
+          return parsed;
+        }
+      } else if (equals != std::string::npos) {
+        parsed.error = "option '--" + std::string(row->longName) + "' doesn't allow an argument";
+        return parsed;
+      }
+      parsed.error = Apply(options, row->id, value);
+      if (!parsed.error.empty())
+        return parsed;
+      continue;
+    }
+    // Short options, bundled ("-rj2") or with their value apart ("-j 2").
+    for (size_t at = 1; at < argument.size(); ++at) {
+      const OptionRow* row = FindShort(argument[at]);
+      if (row == nullptr) {
+        parsed.error = std::string("invalid option -- '") + argument[at] + "'";
+        return parsed;
+      }
+      std::string value;
+      if (row->takesValue) {
+        if (at + 1 < argument.size()) {
+          value = argument.substr(at + 1);
+        } else if (i + 1 < argc) {
+          value = argv[++i];
+        } else {
+          parsed.error = std::string("option requires an argument -- '") + argument[at] + "'";
+          return parsed;
+        }
+        at = argument.size();
+      }
+      parsed.error = Apply(options, row->id, value);
+      if (!parsed.error.empty())
+        return parsed;
+    }
+  }
+  if (options.form == OutputForm::Sfv && !options.algorithmGiven)
+    options.algorithm = ListAlgorithm::Crc32;
+  if (!options.help && !options.version) {
+    parsed.error = CheckCombination(options);
+    if (!parsed.error.empty())
+      return parsed;
+  }
+  parsed.options = options;
+  return parsed;
+}

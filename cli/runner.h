@@ -1,0 +1,27 @@
+// Hashing a sequence of files on several threads while the results come out in input order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "checksum/file_checksum.h"
+
+struct HashJob {
+  std::string path;  // what is opened
+  std::string name;  // what the output shows
+  bool fromStandardInput = false;
+  // A failure known before hashing (a folder given without -r, a folder that cannot be listed):
+  // the job is not hashed and reports this failure in its turn.
+  DigestFailure knownFailure = DigestFailure::None;
+  int knownError = 0;
+};
+
+// Hashes every job with up to `workers` threads and hands each outcome to `consume` in job order.
+// At most a few results per worker wait for their turn, and each worker holds one 1 MiB block
+// buffer, so memory stays bounded whatever the number and size of the files. With `progress`, a
+// line on standard error shows files, bytes, speed and time left; it is cleared before `consume`
+// runs, so output and messages never mix with it.
+void HashInOrder(const std::vector<HashJob>& jobs, ListAlgorithm algorithm, int workers,
+                 bool progress, const std::function<void(size_t, const DigestOutcome&)>& consume);

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# sumvane-cli output compared byte for byte with the GNU tools and OpenSSL, and its checks of
+# lists from those tools, from its own --sfv and --result-text output and from the window's Save.
+set -uo pipefail
+cli="$(realpath "$1")"
+export LC_ALL=C.UTF-8
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Runs a command, keeping its stdout, stderr and exit status in $work/<tag>.{out,err,rc}.
+run() {
+  local tag="$1"; shift
+  "$@" >"$work/$tag.out" 2>"$work/$tag.err"
+  echo $? >"$work/$tag.rc"
+}
+# The same with the program's name taken out of messages, to compare tools with each other.
+same_run() {
+  local what="$1" a="$2" b="$3"
+  sed -E 's/^[a-z0-9]+sum: |^sumvane-cli: /P: /' "$work/$a.err" >"$work/$a.err.plain"
+  sed -E 's/^[a-z0-9]+sum: |^sumvane-cli: /P: /' "$work/$b.err" >"$work/$b.err.plain"
+  cmp -s "$work/$a.out" "$work/$b.out" || { fail "$what: output differs"; diff "$work/$a.out" "$work/$b.out" | head -20 >&2; }
+  cmp -s "$work/$a.err.plain" "$work/$b.err.plain" || { fail "$what: messages differ"; diff "$work/$a.err.plain" "$work/$b.err.plain" | head -20 >&2; }
+  cmp -s "$work/$a.rc" "$work/$b.rc" || fail "$what: exit $(cat "$work/$a.rc") vs $(cat "$work/$b.rc")"
+}
+
+# Files whose names GNU tools write specially, and sizes around the 1 MiB block.
+files="$work/files"
+mkdir -p "$files"
+cd "$files" || exit 1
+names=("plain.txt" "with space" "*star" 'back\slash' $'new\nline' $'bad\xffname' "comma,name"
+       $'car\rriage' "empty" "big")
+i=0
+for name in "${names[@]}"; do printf 'content %d' "$i" >"$name"; i=$((i + 1)); done
+: >empty
+head -c $((1024 * 1024 + 7)) /dev/urandom >big
+
+# --- every output form against the tool that writes it ------------------------------------
+for tool in md5sum sha1sum sha224sum sha256sum sha384sum sha512sum; do
+  algorithm="${tool%sum}"
+  run gnu "$tool" -- "${names[@]}";        run ours "$cli" -a "$algorithm" -- "${names[@]}"
+  same_run "$tool" gnu ours
+  run gnu "$tool" --tag -- "${names[@]}";  run ours "$cli" -a "$algorithm" --tag -- "${names[@]}"
+  same_run "$tool --tag" gnu ours
+done
+# SHA-256 is the default; standard input as "-" and as no file at all.
+run gnu sha256sum -- "${names[@]}";  run ours "$cli" -j 3 -- "${names[@]}"
+same_run "default algorithm with -j 3" gnu ours
+run gnu sha256sum - <big;  run ours "$cli" - <big;  same_run "standard input" gnu ours
+run gnu sha256sum <big;    run ours "$cli" <big;    same_run "no file given" gnu ours
+
+# SHA3 (and BLAKE2) against OpenSSL, file by file through standard input.
+for algorithm in sha3-224 sha3-256 sha3-384 sha3-512 blake2b-512 blake2s-256; do
+  openssl_name="$algorithm"
+  case "$algorithm" in blake2b-512) openssl_name=blake2b512 ;; blake2s-256) openssl_name=blake2s256 ;; esac
+  for name in "${names[@]}"; do
+    expected="$(openssl dgst -"$openssl_name" -r <"$name" | cut -d' ' -f1)"
+    [ -n "$expected" ] || { fail "openssl has no $algorithm"; break; }
+    got="$("$cli" -a "$algorithm" --result-text -- "$name" | tr -d '\r')"
+    [ "${got##*,}" = "$expected" ] || fail "$algorithm of '$name': ${got##*,} vs $expected"
+  done
+  line="$("$cli" -a "$algorithm" -- plain.txt)"
+  [ "$line" = "$(openssl dgst -"$openssl_name" -r <plain.txt | cut -d' ' -f1)  plain.txt" ] ||
+    fail "$algorithm GNU line: $line"
+done
+tag_line="$("$cli" -a sha3-256 --tag plain.txt)"
+[ "$tag_line" = "SHA3-256 (plain.txt) = $(openssl dgst -sha3-256 -r <plain.txt | cut -d' ' -f1)" ] ||
+  fail "SHA3 tag line: $tag_line"
+
+# SFV and the window's text: fixed forms, names with line breaks kept on one line.
+crc="$(python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' plain.txt)"
+[ "$("$cli" --sfv plain.txt)" = "plain.txt $crc" ] || fail "SFV line"
+printf 'plain.txt,%s\r\n' "$(sha256sum plain.txt | cut -c1-64)" >"$work/expected.txt"
+"$cli" --result-text plain.txt | cmp -s - "$work/expected.txt" || fail "result text line"
+[ "$("$cli" --result-text $'new\nline' | wc -l)" = 1 ] || fail "a newline split a result-text line"
+
+# --- errors: folders, FIFOs, unreadable and missing files ------------------------------------
+mkdir -p "$work/dir"
+run gnu sha256sum -- plain.txt "$work/dir" missing empty
+run ours "$cli" -- plain.txt "$work/dir" missing empty
+same_run "folder without -r and a missing file" gnu ours
+mkfifo "$work/fifo"
+run ours timeout 20 "$cli" -- "$work/fifo" plain.txt
+[ "$(cat "$work/ours.rc")" = 1 ] || fail "a FIFO: exit $(cat "$work/ours.rc") (124 means it waited)"
+grep -q "fifo': not a regular file\|fifo: not a regular file" "$work/ours.err" || fail "FIFO message: $(cat "$work/ours.err")"
+grep -q "  plain.txt$" "$work/ours.out" || fail "the file after the FIFO was not hashed"
+run ours "$cli" /dev/null;  [ "$(cat "$work/ours.rc")" = 1 ] || fail "a device was hashed"
+if command -v setpriv >/dev/null; then
+  cp plain.txt "$work/secret"; chmod 600 "$work/secret"; chmod 755 "$work"
+  run ours setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" "$work/secret"
+  grep -q "Permission denied" "$work/ours.err" || fail "unreadable file: $(cat "$work/ours.err")"
+fi
+run ours "$cli" --help
+[ "$(cat "$work/ours.rc")" = 0 ] && grep -q -- "--ignore-missing" "$work/ours.out" || fail "--help"
+for usage in "--bogus" "-a nope" "-j 0" "--quiet plain.txt" "-c --tag" "--sfv -a md5"; do
+  # shellcheck disable=SC2086
+  run ours "$cli" $usage </dev/null
+  [ "$(cat "$work/ours.rc")" = 2 ] || fail "usage error '$usage' exited $(cat "$work/ours.rc")"
+done
+
+# --- folders: -r in the window's order, -L, -j keeps the order -------------------------------
+tree="$work/tree"
+mkdir -p "$tree/B" "$tree/a/deep" "$tree/elsewhere"
+printf 1 >"$tree/c.txt"; printf 2 >"$tree/B/x"; printf 3 >"$tree/a/deep/y"; printf 4 >"$tree/A.txt"
+printf 5 >"$tree/elsewhere/z"; ln -s "$tree/elsewhere" "$tree/link"; ln -s "$tree" "$tree/elsewhere/loop"
+expected_order="$tree/a/deep/y
+$tree/A.txt
+$tree/B/x
+$tree/c.txt
+$tree/elsewhere/z"
+[ "$("$cli" -r "$tree" | cut -c67-)" = "$expected_order" ] || fail "-r order: $("$cli" -r "$tree" | cut -c67-)"
+[ "$("$cli" -rL -j 1 "$tree" | cut -c67- | grep -c 'link/z')" = 1 ] || fail "-L did not enter the linked folder once"
+for i in $(seq 1 300); do printf '%d' "$i" >"$tree/B/n$i"; done
+[ "$("$cli" -r -j 1 "$tree" | sha256sum)" = "$("$cli" -r -j 4 "$tree" | sha256sum)" ] ||
+  fail "-j 4 changed the order"
+
+# --- checking lists: one file corrupted, one missing ----------------------------------------
+check="$work/check"
+mkdir -p "$check"
+cd "$check" || exit 1
+for name in "${names[@]}"; do cp "$files/$name" "$name"; done
+cp "$files/big" big
+for tool in md5sum sha1sum sha256sum sha512sum; do
+  "$tool" -- "${names[@]}" >"$tool.list"
+  "$tool" --tag -- "${names[@]}" >"$tool.tag"
+done
+"$cli" --sfv -- plain.txt "with space" "*star" "comma,name" empty big >our.sfv
+"$cli" -a md5 --result-text -- "${names[@]}" >our.txt
+# The window saves absolute paths with CR LF.
+for name in plain.txt "with space" big; do
+  printf '%s,%s\r\n' "$check/$name" "$(md5sum <"$name" | cut -c1-32)"
+done >window.txt
+printf 'corrupted' >plain.txt
+rm -- "with space"
+printf 'not a checksum line\n' >>sha256sum.list
+
+for list in md5sum.list sha1sum.list sha256sum.list sha512sum.list md5sum.tag sha256sum.tag; do
+  tool="${list%%.*}"
+  for opts in "" "--quiet" "--status" "--warn" "--strict" "--ignore-missing"; do
+    # shellcheck disable=SC2086
+    run gnu "$tool" -c $opts "$list"
+    # shellcheck disable=SC2086
+    run ours "$cli" -c $opts "$list"
+    same_run "-c $opts $list" gnu ours
+  done
+done
+# A list on standard input, an empty list and one without a checksum line.
+run gnu md5sum -c - <md5sum.list;  run ours "$cli" -c - <md5sum.list
+same_run "-c of standard input" gnu ours
+: >empty.list
+printf 'nothing here\n' >junk.list
+run gnu sha256sum -c empty.list junk.list;  run ours "$cli" -c empty.list junk.list
+same_run "-c of lists without checksum lines" gnu ours
+run ours "$cli" -c our.sfv
+printf '%s\n' "plain.txt: FAILED" "with space: FAILED open or read" "*star: OK" "comma,name: OK" \
+  "empty: OK" "big: OK" | cmp -s - "$work/ours.out" || fail "-c of our SFV: $(cat "$work/ours.out")"
+[ "$(cat "$work/ours.rc")" = 1 ] || fail "-c of our SFV exited $(cat "$work/ours.rc")"
+# The result text has no escapes: names with line breaks were written with U+FFFD instead.
+run ours "$cli" -c our.txt
+printf '%s\n' "plain.txt: FAILED" "with space: FAILED open or read" "*star: OK" 'back\slash: OK' \
+  $'new\xef\xbf\xbdline: FAILED open or read' $'bad\xffname: OK' "comma,name: OK" \
+  $'car\xef\xbf\xbdriage: FAILED open or read' "empty: OK" "big: OK" |
+  cmp -s - "$work/ours.out" || fail "-c of our result text: $(cat "$work/ours.out")"
+run ours "$cli" -c window.txt
+printf '%s\n' "$check/plain.txt: FAILED" "$check/with space: FAILED open or read" "$check/big: OK" |
+  cmp -s - "$work/ours.out" || fail "-c of the window's text: $(cat "$work/ours.out")"
+# All well: exit 0; a list in another folder names files relative to itself.
+cd "$work" || exit 1
+run ours "$cli" -c --ignore-missing check/md5sum.tag
+grep -q "big: OK" "$work/ours.out" || fail "a list in another folder: $(cat "$work/ours.out")"
+"$cli" -c --status "$files/../check/our.sfv" 2>/dev/null && fail "a corrupted file passed"
+(cd "$files" && "$cli" -a sha512 -- big empty >"$work/fine.sha512") && "$cli" -c --status "$files/../files/../fine.sha512" 2>/dev/null
+[ $? = 1 ] || fail "a list outside the files' folder passed"
+mv "$work/fine.sha512" "$files/" && "$cli" -c --status "$files/fine.sha512" || fail "a good list failed"
+
+[ "$failures" = 0 ] && echo PASS
+exit "$((failures > 0))"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Results copied just before quitting stay on the clipboard: the quitting program hands them to
+# the desktop's clipboard manager (here a minimal one made for the test) and exits with 0.
+source "$(dirname "$0")/lib.sh"
+start_x
+fresh_user en_GB.UTF-8
+command -v xclip >/dev/null || { echo "SKIP: xclip is not installed"; exit 77; }
+
+"$SUMVANE_CLIPBOARD_KEEPER" 100 >"$WORK/keeper.log" 2>&1 &
+KEEPER_PID=$!
+trap 'kill "$KEEPER_PID" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do
+  grep -q ready "$WORK/keeper.log" && break
+  sleep 0.05
+done
+grep -q ready "$WORK/keeper.log" || fail "the clipboard manager did not start"
+
+data="$WORK/data"
+mkdir -p "$data"
+printf 'abc' >"$data/abc.txt"
+start_app "$PROGRAM_DIR/Sumvane" "$data"
+window=$(main_window)
+xdotool windowfocus --sync "$window"
+size=$(window_size "$window")
+width=${size%x*}
+height=${size#*x}
+xdotool mousemove --window "$window" $((width - 70)) $((height - 43)) click 1  # Calculate
+wait_visible_windows -ge 2 || fail "no summary after the job"
+sleep 0.3
+xdotool key Return
+sleep 0.5
+xdotool mousemove --window "$window" 70 $((height - 182)) click 1  # Clipboard
+wait_visible_windows -ge 2 || fail "no notice after copying"
+sleep 0.3
+xdotool key Return
+sleep 0.3
+expected=$(xclip -o -selection clipboard) || fail "nothing on the clipboard before quitting"
+
+quit_and_expect_success "$window"
+grep -q "kept" "$WORK/keeper.log" || fail "nothing was handed to the clipboard manager"
+after=$(timeout 10 xclip -o -selection clipboard) || fail "the clipboard is empty after quitting"
+[ "$after" = "$expected" ] || fail "clipboard after quitting: '$after', expected '$expected'"
+case "$after" in
+  "$data/abc.txt,"*) ;;
+  *) fail "unexpected clipboard text '$after'" ;;
+esac
+echo "PASS"
