@@ -74,6 +74,7 @@ void LoadPreferencesAndLanguage(int argc, char** argv) {
   BuildLanguageCatalogue();
   ChooseCurrentLanguage();
   LoadLanguageStrings(LanguagePackPath(), AppState.Language);
+  platform::LoadToolkitTranslations(AppState.Language);
   UpdatePresetTexts();
 }
 

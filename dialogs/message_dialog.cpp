@@ -1,5 +1,6 @@
 #include "dialogs/message_dialog.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "app/app_state.h"
@@ -33,6 +34,26 @@ Captions SplitCaptions(const std::u16string& buttons) {
   return {true, buttons.substr(0, bar), buttons.substr(bar + 1, secondEnd - (bar + 1))};
 }
 
+// The tab stop that lines up what follows the first tab of every line: just past the widest
+// text before a tab. 0 when no line has a tab.
+int TabStopFor(const std::u16string& shownText, int font) {
+  constexpr int kGap = 12;
+  int widest = -1;
+  size_t lineStart = 0;
+  while (lineStart <= shownText.size()) {
+    size_t lineEnd = shownText.find(u'\n', lineStart);
+    if (lineEnd == std::u16string::npos)
+      lineEnd = shownText.size();
+    const size_t tab = shownText.find(u'\t', lineStart);
+    if (tab < lineEnd) {
+      widest = std::max(
+          widest, platform::TextPixelWidth(font, shownText.substr(lineStart, tab - lineStart)));
+    }
+    lineStart = lineEnd + 1;
+  }
+  return widest < 0 ? 0 : widest + kGap;
+}
+
 // Builds the dialog window; false when the window cannot be created.
 bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text) {
   using namespace platform;
@@ -55,10 +76,12 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
     CreateControl(MessageWindow, DialogImage, ControlKind::ImageView, layout.image);
     SetControlImage(MessageWindow, DialogImage, static_cast<int>(spec.Image));
   }
-  CreateControl(MessageWindow, DialogText, ControlKind::Label, layout.text, ExpandLineBreaks(text));
+  const std::u16string shownText = ExpandLineBreaks(text);
+  CreateControl(MessageWindow, DialogText, ControlKind::Label, layout.text, shownText);
   SetLabelAlignment(MessageWindow, DialogText, spec.TextFlags);
   if (spec.Font != -1)
     SetControlFont(MessageWindow, DialogText, static_cast<int>(spec.Font));
+  SetLabelTabStop(MessageWindow, DialogText, TabStopFor(shownText, static_cast<int>(spec.Font)));
   SetControlColours(MessageWindow, DialogText, spec.WindowColor, spec.TextColor);
 
   if (layout.hasStrip) {

@@ -12,7 +12,7 @@ SUMVANE_PACKAGES=(
   libgtest-dev clang libclang-rt-14-dev openssl
   xvfb xdotool xclip x11-utils python3
   clang-format clang-tidy shellcheck
-  fonts-liberation fonts-dejavu-core fonts-ipafont-gothic
+  fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )
 
 step() { printf '\n==> %s\n' "$*"; }

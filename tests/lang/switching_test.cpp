@@ -162,6 +162,18 @@ TEST_F(SwitchingTest, EveryTextOfTheWindowFollowsTheSwitch) {
     EXPECT_EQ(text.shown(), u"English: " + std::u16string(text.key)) << "after the switch";
 }
 
+TEST_F(SwitchingTest, TheToolkitsOwnDialogTextsFollowTheChosenLanguage) {
+  StartWith(pack, u"en_GB");
+  const std::u16string english = platform::ToolkitText("QFileDialog", "Look in:");
+  SwitchLanguage(ItemOf(u"Deutsch"));
+  const std::u16string german = platform::ToolkitText("QFileDialog", "Look in:");
+  EXPECT_NE(german, u"Look in:");
+  EXPECT_FALSE(german.empty());
+  SwitchLanguage(ItemOf(u"English"));
+  EXPECT_EQ(platform::ToolkitText("QFileDialog", "Look in:"), english);
+  EXPECT_EQ(english, u"Look in:");
+}
+
 TEST_F(SwitchingTest, ChoosingTheCheckedLanguageDoesNotReloadIt) {
   StartWith(pack, u"de_DE");
   AppState.StringTable[u"tMainHASH"] = u"changed";
