@@ -156,7 +156,7 @@ TEST_F(SummaryLayoutTest, NumberColumnsLineUpInEveryShippedLanguage) {
   for (const auto& [key, name] : kShippedLanguages) {
     SCOPED_TRACE(Narrow(key));
     AppState.StringTable.clear();
-    LoadLanguageStrings(SUMVANE_BUILT_PACK, key);
+    LoadLanguageStrings(BuiltPackPath(), key);
     UpdatePresetTexts();
     g_layout = {};
     ShowMessageDialog(AppState.NoticePreset, JobSummary(false, 32, 32, 0));
