@@ -9,9 +9,10 @@
 #include "dialogs/about.h"
 #include "dialogs/message_dialog.h"
 #include "platform/geometry.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/toolkit.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 
 namespace {
 
