@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "checksum/crc32.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -205,40 +206,19 @@ DigestOutcome Failed(DigestFailure failure, int error = 0) {
   return outcome;
 }
 
-DigestFailure FailureOfKind(mode_t mode) {
-  return S_ISDIR(mode) ? DigestFailure::Folder : DigestFailure::NotRegularFile;
-}
-
-// Opens a regular file for reading; a failure for anything else. The path is looked at before it
-// is opened because opening some devices acts on them (a watchdog arms itself, a tape rewinds),
-// and the open descriptor is looked at again because the path may have been replaced in between.
-// O_NONBLOCK keeps a FIFO swapped in at that moment from waiting for a writer. Symbolic links
-// are followed: a link to a file is hashed as that file.
+// Opens a regular file for reading; a failure for anything else (see platform::OpenRegularFile).
 DigestFailure OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat& opened,
                               int& error) {
-  struct stat looked;
-  if (stat(path.c_str(), &looked) != 0) {
-    error = errno;
-    return errno == ENOENT || errno == ENOTDIR ? DigestFailure::Missing : DigestFailure::Unreadable;
-  }
-  if (!S_ISREG(looked.st_mode))
-    return FailureOfKind(looked.st_mode);
-  do {
-    file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  } while (file.fd < 0 && errno == EINTR);
-  if (file.fd < 0) {
-    error = errno;
-    return errno == ENOENT ? DigestFailure::Missing : DigestFailure::Unreadable;
-  }
-  if (fstat(file.fd, &opened) != 0) {
-    error = errno;
-    return DigestFailure::Unreadable;
-  }
-  if (!S_ISREG(opened.st_mode))
-    return FailureOfKind(opened.st_mode);
-  // Reads of a regular file wait for the data as usual (mandatory locks or network file systems
-  // could otherwise answer EAGAIN).
-  fcntl(file.fd, F_SETFL, 0);  // drops O_NONBLOCK
+  static constexpr DigestFailure kFailures[] = {
+      DigestFailure::None,   DigestFailure::Missing,        DigestFailure::Unreadable,
+      DigestFailure::Folder, DigestFailure::NotRegularFile,
+  };
+  const platform::RegularFile regular = platform::OpenRegularFile(path);
+  file.fd = regular.fd;
+  opened = regular.info;
+  error = regular.error;
+  if (regular.fd < 0)
+    return kFailures[static_cast<int>(regular.failure)];
   // Read-ahead advice only pays off beyond a few blocks; for small files it is a wasted call.
   if (opened.st_size > static_cast<off_t>(kBlockSize))
     posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
