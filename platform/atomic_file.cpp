@@ -151,7 +151,11 @@ std::optional<ReplaceTarget> CheckedReplaceTarget(const std::string& path) {
 std::string TemporaryNamePrefix(const std::string& target) {
   const size_t room =
       NAME_MAX - 1 - kTemporaryMarker.size() - kTokenDigits - kTemporarySuffix.size();
-  return "." + NameOf(target).substr(0, room) + std::string(kTemporaryMarker);
+  // Appended piece by piece: "." + string makes GCC 12 at -O3 warn of an overlap that cannot be.
+  std::string prefix = ".";
+  prefix.append(NameOf(target), 0, room);
+  prefix.append(kTemporaryMarker);
+  return prefix;
 }
 
 bool IsTemporaryNameOf(std::string_view name, const std::string& prefix) {

@@ -37,12 +37,6 @@ int ClearlyVisiblePixels(int window, int control) {
   return count;
 }
 
-std::function<void()> g_whileOpen;
-void RunWhileOpen() {
-  if (g_whileOpen)
-    g_whileOpen();
-}
-
 class DarkPaletteTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -52,21 +46,19 @@ class DarkPaletteTest : public MainWindowTest {
     InitDialogPresets();
     UpdatePresetTexts();
     ShowMainWindowAndSettle();
-    SetMessageDialogOpenHook(RunWhileOpen);
   }
   void TearDown() override {
     SetMessageDialogOpenHook(nullptr);
-    g_whileOpen = nullptr;
     MainWindowTest::TearDown();
     platform::UseDarkPalette(false);
   }
   // The number of clearly visible text pixels of the dialog showing `text`.
   int DialogTextPixels(const MessageDialogSpec& spec, const std::u16string& text) {
     int visible = 0;
-    g_whileOpen = [&visible] {
+    SetMessageDialogOpenHook([&visible] {
       visible = ClearlyVisiblePixels(MessageWindow, DialogText);
       platform::SimulateClick(MessageWindow, DialogRightButton);
-    };
+    });
     ShowMessageDialog(spec, text);
     return visible;
   }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "dialogs/message_dialog.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 std::deque<int> g_scriptedAnswers;
 std::vector<ShownMessageDialog> g_shown;
-void (*g_openHook)() = nullptr;
+std::function<void()> g_openHook;
 
 std::optional<int> RecordAndAnswer(const MessageDialogSpec& spec, const std::u16string& text) {
   g_shown.push_back({spec, text});
@@ -21,7 +22,7 @@ std::optional<int> RecordAndAnswer(const MessageDialogSpec& spec, const std::u16
 }
 
 void Opened() {
-  if (g_openHook != nullptr)
+  if (g_openHook)
     g_openHook();
 }
 
@@ -45,7 +46,7 @@ void ClearShownMessageDialogs() {
   StandIn();
 }
 
-void SetMessageDialogOpenHook(void (*hook)()) {
-  g_openHook = hook;
+void SetMessageDialogOpenHook(std::function<void()> hook) {
+  g_openHook = std::move(hook);
   StandIn();
 }

@@ -2,6 +2,7 @@
 // benchmarks. Any of these calls puts the script in place of the window for the rest of the run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,4 +18,4 @@ struct ShownMessageDialog {
 const std::vector<ShownMessageDialog>& ShownMessageDialogs();
 void ClearShownMessageDialogs();
 // Called once the dialog window is visible, before it waits for an answer.
-void SetMessageDialogOpenHook(void (*hook)());
+void SetMessageDialogOpenHook(std::function<void()> hook);
