@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 
 namespace platform {
 
@@ -190,20 +189,6 @@ void SetProgramFolderForTests(const std::string& folder) {
   if (!g_programFolderOverride.empty() && g_programFolderOverride.back() != kPathSeparator) {
     g_programFolderOverride.push_back(kPathSeparator);
   }
-}
-
-std::string PrivateTempFolder() {
-  static std::once_flag once;
-  static std::string folder;
-  std::call_once(once, [] {
-    std::string base = EnvironmentValue("XDG_RUNTIME_DIR");
-    if (base.empty() || KindOfPath(base) != PathKind::Folder)
-      base = "/tmp";
-    std::string pattern = base + "/sumvane-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr)
-      folder = pattern + kPathSeparator;
-  });
-  return folder;
 }
 
 std::string EnvironmentValue(const char* name) {

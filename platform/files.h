@@ -75,9 +75,6 @@ bool CanReplaceFileAtomically(const std::string& path);
 std::string ProgramFolder();
 void SetProgramFolderForTests(const std::string& folder);
 
-// A private temporary folder of this user (mode 0700), created on first use.
-std::string PrivateTempFolder();
-
 // The value of an environment variable, empty when unset.
 std::string EnvironmentValue(const char* name);
 
