@@ -530,6 +530,8 @@ DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorith
       OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);
   if (openFailure != DigestFailure::None)
     return Failed(openFailure, error);
+  if (reading.opened != nullptr)
+    reading.opened(reading.observerContext, opened.st_size);
   int64_t total = 0;
   // Sizes of an empty-looking file are not trusted to end the reading: /proc claims 0 bytes.
   const int64_t expectedSize = opened.st_size > 0 ? opened.st_size : -1;

@@ -74,6 +74,9 @@ struct DigestReading {
   int64_t pipelineFrom = int64_t{8} << 20;
   BlockObserver observer = nullptr;
   void* observerContext = nullptr;
+  // Called with observerContext and the size fstat reported once the file is open, before the
+  // first block is read.
+  void (*opened)(void* context, int64_t size) = nullptr;
   // Called by every thread that works on the file before each block it reads; may block (a
   // pause). False abandons the file: its outcome is an Unreadable failure with ECANCELED.
   bool (*proceed)(void* context) = nullptr;

@@ -89,7 +89,13 @@ struct BlockContext {
 
 void ObserveBlock(void* context, size_t bytes) {
   const BlockContext& block = *static_cast<BlockContext*>(context);
-  block.run->hooks->onBlock(block.index, bytes);
+  if (block.run->hooks->onBlock)
+    block.run->hooks->onBlock(block.index, bytes);
+}
+
+void ObserveOpened(void* context, int64_t size) {
+  const BlockContext& block = *static_cast<BlockContext*>(context);
+  block.run->hooks->onOpened(block.index, size);
 }
 
 DigestOutcome HashOne(Run& run, size_t index) {
@@ -110,6 +116,8 @@ DigestOutcome HashOne(Run& run, size_t index) {
   reading.pipelineFrom = run.options.pipelineFrom;
   reading.observer = observer;
   reading.observerContext = &block;
+  if (run.hooks->onOpened)
+    reading.opened = ObserveOpened;
   reading.proceed = ProceedThunk;
   reading.proceedContext = &run;
   return DigestOfFile(file.path, run.algorithm, reading);

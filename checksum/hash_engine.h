@@ -50,6 +50,8 @@ struct EngineHooks {
   // Called after every block hashed, with the file's index and the block's size, from the thread
   // that hashed it (files ahead of the one being handed back report too).
   std::function<void(size_t index, size_t bytes)> onBlock;
+  // Called once a file is open, with its index and the size it had then, before its first block.
+  std::function<void(size_t index, int64_t size)> onOpened;
 };
 
 struct EngineRun {

@@ -106,10 +106,14 @@ TEST(HashEngine, HandsResultsBackInOrderWhateverFinishesFirst) {
       if (index % 7 == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     };
+    std::vector<std::atomic<int64_t>> openedSizes(sizes.size());
+    hooks.onOpened = [&](size_t index, int64_t size) { openedSizes[index] = size; };
     EngineOptions options = SmallPipeline(threads);
     options.waitingResults = 5;
     const EngineRun run =
         HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Sha256, options, hooks);
+    for (size_t i = 0; i < sizes.size(); ++i)
+      EXPECT_EQ(openedSizes[i].load(), static_cast<int64_t>(sizes[i])) << i;
     EXPECT_EQ(run.delivered, fixture.paths.size());
     std::vector<size_t> expected(fixture.paths.size());
     for (size_t i = 0; i < expected.size(); ++i)
