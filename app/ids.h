@@ -82,6 +82,8 @@ constexpr int EventJobFinished = 65536;
 constexpr int EventHelpViewerEnded = 65537;
 // Posted when the program is asked to end (SIGTERM, SIGHUP); belongs to MainWindow.
 constexpr int EventTerminateRequested = 65538;
+// Posted ten times a second while a job runs, to refresh the progress bar; belongs to MainWindow.
+constexpr int EventJobTick = 65539;
 
 // The algorithm options in AlgorithmIndex order, the digest-size options in BitsIndex order.
 constexpr ControlId kAlgorithmOptions[] = {Crc32Option, Md5Option, Sha1Option, Sha2Option,

@@ -15,6 +15,7 @@ inline constexpr const char16_t* kTextKeys[] = {
     u"tReqDELETE",          u"tReqDELETEALL",   u"tReqCANCEL",     u"tReqSURETOEXIT",
     u"tReqINPROGRESSQUIT",  u"tReqFINISHED",    u"tReqCANCELLED",  u"tInfoFILESPROCESSED",
     u"tInfoERRORCALCULATE", u"tInfoFILES",      u"tAboutTITLE",    u"tAboutCODE",
+    u"tProgPERCENT",        u"tProgSPEED",      u"tProgLEFT",
 };
 
 // The header group of a language file and its keys; the catalogue reads them, and the help
