@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The hashing engine at the machine's limit, through sumvane-cli (which hashes on the engine),
-# as ratios of wall-clock times taken in the same invocation (ratio = ours / reference; lower is
-# better). Each row prints the target it is judged against.
+# The hashing engine at the machine's limit, through the window's real worker (job_bench: the
+# main window offscreen, a job started as Calculate does) and through sumvane-cli, as ratios of
+# wall-clock times taken in the same invocation (ratio = ours / reference; lower is better).
+# Each row prints the target it is judged against. For the window the time is that of the job
+# alone, from the click to the end of the job (the window's start-up is not counted).
 #
 #   bench/engine_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
-#                         [--empty-files N] [--cli PATH] [--jobs N]
+#                         [--empty-files N] [--cli PATH] [--job-bench PATH] [--jobs N]
 #
 #   --repeat N        runs of every timed command; the best (shortest) counts. Default 3.
 #   --small-files N   number of 1 KiB files. Default 20000.
@@ -13,6 +15,7 @@
 #   --empty-files N   number of empty files. Default 1000000; 0 skips them.
 #   --cli PATH        the sumvane-cli to measure (default: build-release/bin/sumvane-cli, built
 #                     here); lets an older build be measured by the same script.
+#   --job-bench PATH  the job_bench to measure (default: build-release/bin/job_bench, built here).
 #   --jobs N          -j for sumvane-cli; default: the number of cores.
 #
 # Cases:
@@ -34,6 +37,7 @@ medium_files=1000
 big_mib=1024
 empty_files=1000000
 cli=""
+job_bench=""
 jobs=$(nproc)
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -43,6 +47,7 @@ while [ $# -gt 0 ]; do
     --big-mib) big_mib="$2"; shift 2 ;;
     --empty-files) empty_files="$2"; shift 2 ;;
     --cli) cli="$2"; shift 2 ;;
+    --job-bench) job_bench="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -51,18 +56,19 @@ done
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 step() { printf '\n== %s\n' "$*"; }
-if [ -z "$cli" ]; then
-  build="$root/build-release"
+build="$root/build-release"
+if [ -z "$cli" ] || [ -z "$job_bench" ]; then
   step "build: $build"
   if [ ! -f "$build/build.ninja" ]; then
     # GCC 12 at -O3 reports a false -Wrestrict inside std::string; it is no error of ours.
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
   fi
-  cmake --build "$build" --target sumvane-cli -- -j2 >/dev/null
-  cli="$build/bin/sumvane-cli"
+  cmake --build "$build" --target sumvane-cli job_bench -- -j2 >/dev/null
 fi
-echo "measuring $cli with -j $jobs"
+[ -n "$cli" ] || cli="$build/bin/sumvane-cli"
+[ -n "$job_bench" ] || job_bench="$build/bin/job_bench"
+echo "measuring $job_bench and $cli (-j $jobs)"
 
 data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
 trap 'rm -rf "$data"' EXIT
@@ -128,26 +134,53 @@ same_digests() {  # reference-name ours-digest
   [ "$(digests)" = "$2" ] || { echo "CHECKSUMS DIFFER from $1"; shortfalls=$((shortfalls + 1)); }
 }
 
+# The window's job over a folder, SHA-256: best job seconds of `repeat` runs, `before` untimed
+# before each. The last run's report line stays in $data/window.
+window_seconds() {  # before folder
+  local best="" line seconds
+  for (( run = 0; run < repeat; run++ )); do
+    $1
+    line=$("$job_bench" "$2" 3 256 2>/dev/null | tail -n1)
+    echo "$line" >"$data/window"
+    seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    [ -n "$seconds" ] || { echo "job_bench failed: $line" >&2; echo 999; return; }
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$seconds
+    fi
+  done
+  echo "$best"
+}
+
 step "ratios, best of $repeat runs (seconds; ratio = ours / reference)"
 printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
 small=("$data"/small/*)
 medium=("$data"/medium/*)
 drop_small() { drop_pages "$data/small"; }
 
-t_ours=$(best_seconds : ours "${small[@]}"); sum=$(digests)
-t_ref=$(best_seconds : sha256sum -- "${small[@]}"); same_digests sha256sum "$sum"
-judge "${#small[@]} x 1 KiB cached" "$t_ours" "$t_ref" sha256sum 0.5
-t_ref=$(best_seconds : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
-judge "${#small[@]} x 1 KiB cached" "$t_ours" "$t_ref" "xargs -P2 sha256sum" 1.0
+t_sha=$(best_seconds : sha256sum -- "${small[@]}"); sum=$(digests)
+t_x2=$(best_seconds : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
+t_win=$(window_seconds : "$data/small")
+judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_sha" sha256sum 0.5
+judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_x2" "xargs -P2 sha256sum" 1.0
+t_x8=$(best_seconds drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
+t_win=$(window_seconds drop_small "$data/small")
+judge "window ${#small[@]} x 1 KiB cold" "$t_win" "$t_x8" "xargs -P8 sha256sum" 1.2
+cat "$data"/small/* >/dev/null
+t_win=$(window_seconds : "$data/medium")
+t_ref=$(best_seconds : sha256sum -- "${medium[@]}")
+judge "window ${#medium[@]} x 1 MiB cached" "$t_win" "$t_ref" sha256sum 0.55
+
+t_ours=$(best_seconds : ours "${small[@]}"); same_digests "sumvane-cli" "$sum"
+judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_sha" sha256sum 0.5
+judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_x2" "xargs -P2 sha256sum" 1.0
 
 t_ours=$(best_seconds drop_small ours "${small[@]}"); same_digests "ours cold" "$sum"
-t_ref=$(best_seconds drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
-judge "${#small[@]} x 1 KiB cold" "$t_ours" "$t_ref" "xargs -P8 sha256sum" 1.2
+judge "cli ${#small[@]} x 1 KiB cold" "$t_ours" "$t_x8" "xargs -P8 sha256sum" 1.2
 cat "$data"/small/* >/dev/null
 
 t_ours=$(best_seconds : ours "${medium[@]}"); sum=$(digests)
 t_ref=$(best_seconds : sha256sum -- "${medium[@]}"); same_digests sha256sum "$sum"
-judge "${#medium[@]} x 1 MiB cached" "$t_ours" "$t_ref" sha256sum 0.55
+judge "cli ${#medium[@]} x 1 MiB cached" "$t_ours" "$t_ref" sha256sum 0.55
 
 if [ "$big_mib" -gt 0 ]; then
   # ours:openssl's name of every algorithm that openssl dgst offers
@@ -178,7 +211,21 @@ if [ "$empty_files" -gt 0 ]; then
     "find | xargs sha256sum" "$(ratio "$t_ours" "$t_ref")"
   peak=$( { /usr/bin/time -f '%M' "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty" \
     >/dev/null; } 2>&1 | tail -n1)
-  echo "peak memory ${peak} KiB: $(awk -v p="$peak" -v n="$empty_files" 'BEGIN { printf "%.0f", p * 1024 / n }') bytes per file"
+  echo "sumvane-cli peak memory ${peak} KiB: $(awk -v p="$peak" -v n="$empty_files" 'BEGIN { printf "%.0f", p * 1024 / n }') bytes per file"
+  # The window: intake, job and peak memory per row, beside a run over an empty folder (the
+  # window's own memory) in the same invocation.
+  mkdir "$data/none"
+  base=$("$job_bench" "$data/none" 3 256 2>/dev/null | tail -n1 | sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p')
+  line=$("$job_bench" "$data/empty" 3 256 2>/dev/null | tail -n1)
+  echo "window: $line"
+  intake=$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")
+  job=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+  rss=$(sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p' <<<"$line")
+  if [ -n "$job" ] && [ -n "$rss" ] && [ -n "$base" ]; then
+    printf '%-34s intake %s s, job %s s (%s x find | xargs sha256sum), %s bytes per row above an empty window\n' \
+      "window $empty_files empty" "$intake" "$job" "$(ratio "$job" "$t_ref")" \
+      "$(awk -v p="$rss" -v b="$base" -v n="$empty_files" 'BEGIN { printf "%.0f", (p - b) * 1024 / n }')"
+  fi
 fi
 
 step "result"
