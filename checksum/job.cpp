@@ -219,6 +219,8 @@ void ChecksumWorker(int64_t algorithm) {
       progress.read = 0;
       EngineFile file;
       file.path = platform::ListRowNativePath(MainWindow, FileList, static_cast<int>(row));
+      file.listedAsRegularFile =
+          platform::ListRowListedAsRegularFile(MainWindow, FileList, static_cast<int>(row));
       return file;
     };
     hooks.onOpened = [](size_t row, int64_t size) {
