@@ -1,5 +1,6 @@
 #include "checksum/pause_gate.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -8,6 +9,9 @@ namespace {
 std::mutex gateLock;
 std::condition_variable gateOpened;
 bool paused = false;  // guarded by gateLock
+// A copy of `paused` that every hashing thread can read without taking the lock: they pass the
+// open gate thousands of times a second, and would otherwise queue for the lock.
+std::atomic<bool> pausedHint{false};
 long pauseCount = 0;  // guarded by gateLock
 long holdCount = 0;   // guarded by gateLock
 
@@ -16,6 +20,7 @@ long holdCount = 0;   // guarded by gateLock
 void PauseWorker() {
   std::lock_guard<std::mutex> lock(gateLock);
   paused = true;
+  pausedHint.store(true);
   ++pauseCount;
 }
 
@@ -23,6 +28,7 @@ void ResumeWorker() {
   {
     std::lock_guard<std::mutex> lock(gateLock);
     paused = false;
+    pausedHint.store(false);
   }
   gateOpened.notify_all();
 }
@@ -43,6 +49,8 @@ bool IsWorkerPaused() {
 }
 
 void WaitIfPaused() {
+  if (!pausedHint.load())
+    return;
   std::unique_lock<std::mutex> lock(gateLock);
   if (paused)
     ++holdCount;
