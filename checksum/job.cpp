@@ -332,7 +332,7 @@ void FinishJob() {
   platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
   SetOptionsEnabled(kAlgorithmOptions, std::size(kAlgorithmOptions), true);
   SetOptionsEnabled(kBitsOptions, std::size(kBitsOptions),
-                    AppState.Algorithm == 3 || AppState.Algorithm == 4);
+                    AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3);
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(),
                  platform::ListRowCount(MainWindow, FileList), AppState.FilesFailed.load());
