@@ -9,7 +9,12 @@
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
 #include "lang/loading.h"
-#include "platform/gui.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/fonts.h"
+#include "platform/images.h"
+#include "platform/toolkit.h"
+#include "platform/window.h"
 #include "resources/builtin_images.h"
 #include "settings/preferences.h"
 

@@ -1,0 +1,47 @@
+// The file list: a two-column report list with row images. Rows keep their path twice: as
+// display text (column 0) and as the native bytes it came from, so a file whose name is not valid
+// UTF-8 is still read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace platform {
+
+void ListSetHeader(int window, int control, int column, const std::u16string& text);
+std::u16string ListHeader(int window, int control, int column);
+void ListSetColumnWidth(int window, int control, int column, int width);
+int ListColumnWidth(int window, int control, int column);
+// Column 0 shows the path; `listedAsRegularFile` records that a folder listing found a regular
+// file there, which lets the reader skip its own look before opening it.
+void ListAppendRow(int window, int control, const std::string& nativePath, int image,
+                   bool listedAsRegularFile = false);
+void ListRemoveRow(int window, int control, int row);
+void ListClear(int window, int control);
+std::vector<int> ListSelectedRows(int window, int control);
+void ListSetSelected(int window, int control, int row, bool selected);
+// Any thread:
+int ListRowCount(int window, int control);
+std::u16string ListCellText(int window, int control, int row, int column);
+std::string ListRowNativePath(int window, int control, int row);
+bool ListRowListedAsRegularFile(int window, int control, int row);
+void ListSetCellText(int window, int control, int row, int column, const std::u16string& text);
+void ListSetRowImage(int window, int control, int row, int image);
+int ListRowImage(int window, int control, int row);
+// Main thread: the text a cell shows as drawn now (shortened to its visible width) and the tool
+// tip that shows it in full.
+std::u16string ListCellShownText(int window, int control, int row, int column);
+std::u16string ListCellToolTip(int window, int control, int row, int column);
+// Where a row's image is drawn, in the coordinates of GrabControl's picture of the list.
+Rect ListRowImageRect(int window, int control, int row);
+// Makes `row` the only selected row, gives it the focus mark and scrolls it into view.
+void ListSelectOnly(int window, int control, int row);
+// Applies what other threads changed in rows and progress bars now (normally done coalesced).
+void FlushPendingUpdates();
+// How many coalesced repaints the lists have asked for so far (for tests and benchmarks).
+int64_t ListRepaintCount();
+
+}  // namespace platform
