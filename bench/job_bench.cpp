@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("rows=%d failed=%lld repaints=%lld intake=%.3f seconds=%.3f maxrss_kib=%ld\n", rows,
               static_cast<long long>(AppState.FilesFailed.load()),
-              static_cast<long long>(platform::ListRepaintCount() - repaintsBefore),
-              intake.count(), elapsed.count(), usage.ru_maxrss);
+              static_cast<long long>(platform::ListRepaintCount() - repaintsBefore), intake.count(),
+              elapsed.count(), usage.ru_maxrss);
   platform::EndProcess(0);
 }
