@@ -2,6 +2,8 @@
 //   job_bench <folder> <algorithm index> <digest bits>
 // The window is the program's own main window on Qt's offscreen platform; the job starts as a
 // click on Calculate does and ends when the main loop has handled the end of the job.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +50,9 @@ int main(int argc, char** argv) {
   AppState.Bits = BitsIndexOf(std::atol(argv[3]));
   if (!OpenMainWindow())
     return 1;
+  const auto intakeStart = std::chrono::steady_clock::now();
   AddPath(argv[1]);
+  const std::chrono::duration<double> intake = std::chrono::steady_clock::now() - intakeStart;
   platform::ShowWindow(MainWindow);
   const int rows = platform::ListRowCount(MainWindow, FileList);
   const int64_t repaintsBefore = platform::ListRepaintCount();
@@ -60,9 +64,11 @@ int main(int argc, char** argv) {
     DispatchEvent(platform::WaitEvent());
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-  std::printf("rows=%d failed=%lld repaints=%lld seconds=%.3f\n", rows,
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("rows=%d failed=%lld repaints=%lld intake=%.3f seconds=%.3f maxrss_kib=%ld\n", rows,
               static_cast<long long>(AppState.FilesFailed.load()),
-              static_cast<long long>(platform::ListRepaintCount() - repaintsBefore),
-              elapsed.count());
+              static_cast<long long>(platform::ListRepaintCount() - repaintsBefore), intake.count(),
+              elapsed.count(), usage.ru_maxrss);
   platform::EndProcess(0);
 }

@@ -8,17 +8,20 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "checksum/crc32.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -65,15 +68,35 @@ const EVP_MD* FetchedDigest(ListAlgorithm id) {
 // One block buffer per thread, reused for every file: no allocation per file, and the memory in
 // use stays the same whatever the size of the file. Page-aligned, so the kernel's copy out of the
 // page cache fills whole pages; that measurably speeds up reading cached files.
+std::atomic<size_t> g_liveBuffers{0};
+std::atomic<size_t> g_peakBuffers{0};
+
 struct FreeDeleter {
-  void operator()(unsigned char* bytes) const { std::free(bytes); }
+  void operator()(unsigned char* bytes) const {
+    std::free(bytes);
+    --g_liveBuffers;
+  }
 };
+using BlockBuffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+BlockBuffer NewBlockBuffer() {
+  constexpr size_t kPageSize = 4096;
+  BlockBuffer buffer(static_cast<unsigned char*>(std::aligned_alloc(kPageSize, kBlockSize)));
+  if (buffer) {
+    const size_t live = ++g_liveBuffers;
+    size_t peak = g_peakBuffers.load();
+    while (live > peak && !g_peakBuffers.compare_exchange_weak(peak, live)) {
+    }
+  } else {
+    ++g_liveBuffers;  // the deleter counts every buffer out, even a null one
+  }
+  return buffer;
+}
 
 unsigned char* ThreadBlockBuffer() {
-  constexpr size_t kPageSize = 4096;
-  thread_local std::unique_ptr<unsigned char, FreeDeleter> buffer;
+  thread_local BlockBuffer buffer;
   if (!buffer) {
-    buffer.reset(static_cast<unsigned char*>(std::aligned_alloc(kPageSize, kBlockSize)));
+    buffer = NewBlockBuffer();
   }
   return buffer.get();
 }
@@ -206,51 +229,217 @@ DigestOutcome Failed(DigestFailure failure, int error = 0) {
   return outcome;
 }
 
-// Opens a regular file for reading; a failure for anything else (see platform::OpenRegularFile).
-DigestFailure OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat& opened,
-                              int& error) {
-  static constexpr DigestFailure kFailures[] = {
-      DigestFailure::None,   DigestFailure::Missing,        DigestFailure::Unreadable,
-      DigestFailure::Folder, DigestFailure::NotRegularFile,
-  };
-  const platform::RegularFile regular = platform::OpenRegularFile(path);
-  file.fd = regular.fd;
-  opened = regular.info;
-  error = regular.error;
-  if (regular.fd < 0)
-    return kFailures[static_cast<int>(regular.failure)];
+DigestFailure FailureOfKind(mode_t mode) {
+  return S_ISDIR(mode) ? DigestFailure::Folder : DigestFailure::NotRegularFile;
+}
+
+// Opens a regular file for reading; a failure for anything else. The path is looked at before it
+// is opened because opening some devices acts on them (a watchdog arms itself, a tape rewinds),
+// and the open descriptor is looked at again because the path may have been replaced in between.
+// O_NONBLOCK keeps a FIFO swapped in at that moment from waiting for a writer. Symbolic links
+// are followed: a link to a file is hashed as that file.
+DigestFailure OpenRegularFile(const std::string& path, bool listedAsRegularFile,
+                              FileDescriptor& file, struct stat& opened, int& error) {
+  if (!listedAsRegularFile) {
+    struct stat looked;
+    if (stat(path.c_str(), &looked) != 0) {
+      error = errno;
+      return errno == ENOENT || errno == ENOTDIR ? DigestFailure::Missing
+                                                 : DigestFailure::Unreadable;
+    }
+    if (!S_ISREG(looked.st_mode))
+      return FailureOfKind(looked.st_mode);
+  }
+  do {
+    file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (file.fd < 0 && errno == EINTR);
+  if (file.fd < 0) {
+    error = errno;
+    return errno == ENOENT ? DigestFailure::Missing : DigestFailure::Unreadable;
+  }
+  if (fstat(file.fd, &opened) != 0) {
+    error = errno;
+    return DigestFailure::Unreadable;
+  }
+  if (!S_ISREG(opened.st_mode))
+    return FailureOfKind(opened.st_mode);
+  // O_NONBLOCK stays: reads of a regular file wait for the data whatever it says, except where
+  // mandatory locks or some network file systems answer EAGAIN; the read loop drops it then.
   // Read-ahead advice only pays off beyond a few blocks; for small files it is a wasted call.
   if (opened.st_size > static_cast<off_t>(kBlockSize))
     posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return DigestFailure::None;
 }
 
-// Feeds every block of `fd` to the hasher until read() reports the end (a short block alone does
-// not mean the end on every file system). A failure on a read error: a checksum of the bytes that
-// came before the error would pass for the checksum of the whole file.
-DigestFailure ReadAllBlocks(int fd, Hasher& hasher, int64_t& total, BlockObserver observer,
-                            void* context, int& error) {
+// One read of up to a block; EINTR retried, and an EAGAIN of a descriptor opened with O_NONBLOCK
+// answered by dropping the flag and reading again.
+ssize_t ReadBlock(int fd, unsigned char* buffer) {
+  for (;;) {
+    const ssize_t got = read(fd, buffer, kBlockSize);
+    if (got >= 0)
+      return got;
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN && fcntl(fd, F_SETFL, 0) == 0)
+      continue;
+    return got;
+  }
+}
+
+// Where reading ends. With the size seen at the open, a short block that brings the total to that
+// size is the end: the look at the descriptor after reading catches a file that grew meanwhile.
+// Without it (a stream, or a file system whose sizes mean nothing), only read() returning 0 is.
+bool EndOfFileReached(ssize_t got, int64_t total, int64_t expectedSize) {
+  return got == 0 ||
+         (expectedSize >= 0 && static_cast<size_t>(got) < kBlockSize && total == expectedSize);
+}
+
+bool Proceed(const DigestReading& reading) {
+  return reading.proceed == nullptr || reading.proceed(reading.proceedContext);
+}
+
+DigestFailure ReadFailure(int& error) {
+  error = errno;
+  return errno == EISDIR ? DigestFailure::Folder : DigestFailure::Unreadable;
+}
+
+// Feeds every block of `fd` to the hasher until the end. A failure on a read error: a checksum of
+// the bytes that came before the error would pass for the checksum of the whole file.
+DigestFailure ReadAllBlocks(int fd, int64_t expectedSize, Hasher& hasher, int64_t& total,
+                            const DigestReading& reading, int& error) {
   unsigned char* buffer = ThreadBlockBuffer();
   if (buffer == nullptr)
     return DigestFailure::Unsupported;
   total = 0;
   for (;;) {
-    const ssize_t got = read(fd, buffer, kBlockSize);
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      error = errno;
-      return errno == EISDIR ? DigestFailure::Folder : DigestFailure::Unreadable;
+    if (!Proceed(reading)) {
+      error = ECANCELED;
+      return DigestFailure::Unreadable;
     }
-    if (got == 0)
+    const ssize_t got = ReadBlock(fd, buffer);
+    if (got < 0)
+      return ReadFailure(error);
+    if (got > 0) {
+      if (!FeedHasher(hasher, buffer, static_cast<size_t>(got)))
+        return DigestFailure::Unsupported;
+      total += got;
+      if (reading.observer != nullptr)
+        reading.observer(reading.observerContext, static_cast<size_t>(got));
+    }
+    if (EndOfFileReached(got, total, expectedSize))
       break;
-    if (!FeedHasher(hasher, buffer, static_cast<size_t>(got)))
-      return DigestFailure::Unsupported;
-    total += got;
-    if (observer != nullptr)
-      observer(context, static_cast<size_t>(got));
   }
   return DigestFailure::None;
+}
+
+// A large file read on a second thread while this one hashes: on two cores the copy out of the
+// page cache (or the wait for the disk) overlaps with the hashing. The reader fills at most
+// `pipelineBuffers` buffers ahead, so memory stays bounded however slow the hashing is.
+struct Pipeline {
+  struct Block {
+    BlockBuffer buffer;
+    ssize_t length = 0;
+    int error = 0;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<BlockBuffer> empty;
+  std::vector<Block> filled;  // in file order
+  size_t firstFilled = 0;
+  bool finished = false;  // the reader has stopped: end, error or told to
+  bool abandon = false;   // the hashing side has stopped; the reader must too
+};
+
+void PipelineReader(Pipeline& pipe, int fd, int64_t expectedSize, const DigestReading& reading) {
+  int64_t total = 0;
+  for (;;) {
+    BlockBuffer buffer;
+    {
+      std::unique_lock<std::mutex> lock(pipe.mutex);
+      pipe.changed.wait(lock, [&] { return pipe.abandon || !pipe.empty.empty(); });
+      if (pipe.abandon)
+        break;
+      buffer = std::move(pipe.empty.back());
+      pipe.empty.pop_back();
+    }
+    Pipeline::Block block;
+    if (!Proceed(reading)) {
+      block.length = -1;
+      block.error = ECANCELED;
+    } else {
+      block.length = ReadBlock(fd, buffer.get());
+      block.error = block.length < 0 ? errno : 0;
+    }
+    if (block.length > 0)
+      total += block.length;
+    const bool last = block.length < 0 || EndOfFileReached(block.length, total, expectedSize);
+    block.buffer = std::move(buffer);
+    std::lock_guard<std::mutex> lock(pipe.mutex);
+    pipe.filled.push_back(std::move(block));
+    if (last)
+      pipe.finished = true;
+    pipe.changed.notify_all();
+    if (last)
+      break;
+  }
+  std::lock_guard<std::mutex> lock(pipe.mutex);
+  pipe.finished = true;
+  pipe.changed.notify_all();
+}
+
+DigestFailure ReadAllBlocksPipelined(int fd, int64_t expectedSize, Hasher& hasher, int64_t& total,
+                                     const DigestReading& reading, int& error) {
+  Pipeline pipe;
+  for (size_t i = 0; i < reading.pipelineBuffers; ++i) {
+    BlockBuffer buffer = NewBlockBuffer();
+    if (!buffer)
+      return DigestFailure::Unsupported;
+    pipe.empty.push_back(std::move(buffer));
+  }
+  std::thread reader([&] { PipelineReader(pipe, fd, expectedSize, reading); });
+  total = 0;
+  DigestFailure failure = DigestFailure::None;
+  for (;;) {
+    Pipeline::Block block;
+    {
+      std::unique_lock<std::mutex> lock(pipe.mutex);
+      pipe.changed.wait(lock,
+                        [&] { return pipe.firstFilled < pipe.filled.size() || pipe.finished; });
+      if (pipe.firstFilled == pipe.filled.size())
+        break;  // the reader stopped after handing over its last block
+      block = std::move(pipe.filled[pipe.firstFilled++]);
+      if (pipe.firstFilled == pipe.filled.size()) {
+        pipe.filled.clear();
+        pipe.firstFilled = 0;
+      }
+    }
+    if (block.length < 0) {
+      errno = block.error;
+      failure = ReadFailure(error);
+    } else if (block.length > 0) {
+      if (!FeedHasher(hasher, block.buffer.get(), static_cast<size_t>(block.length))) {
+        failure = DigestFailure::Unsupported;
+      } else {
+        total += block.length;
+        if (reading.observer != nullptr)
+          reading.observer(reading.observerContext, static_cast<size_t>(block.length));
+      }
+    }
+    std::lock_guard<std::mutex> lock(pipe.mutex);
+    pipe.empty.push_back(std::move(block.buffer));
+    if (failure != DigestFailure::None)
+      pipe.abandon = true;
+    pipe.changed.notify_all();
+    if (failure != DigestFailure::None)
+      break;
+  }
+  {
+    std::lock_guard<std::mutex> lock(pipe.mutex);
+    pipe.abandon = true;
+    pipe.changed.notify_all();
+  }
+  reader.join();
+  return failure;
 }
 
 // File systems whose files are made up by the kernel as they are read: their sizes say nothing
@@ -311,33 +500,65 @@ void ReportBlockToWorker(void* context, size_t bytes) {
     worker->betweenBlocks();
 }
 
+// A file that changed while it was read has no single content that the checksum could stand for,
+// so it fails. So does a file that ended before the size it had when it was opened, unless the
+// kernel makes it up as it is read. The file system is only asked about when the strict rules
+// fail, which spares ordinary files that call.
+bool ReadWhole(int fd, const struct stat& opened, int64_t total) {
+  struct stat finished;
+  if (fstat(fd, &finished) != 0)
+    return false;
+  if (UnchangedSinceOpened(opened, finished, false) && total >= opened.st_size)
+    return true;
+  return IsOnPseudoFileSystem(fd) && UnchangedSinceOpened(opened, finished, true);
+}
+
 }  // namespace
 
 DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
                            BlockObserver observer, void* context,
                            std::atomic<int64_t>* sizeWhenOpened) {
+  DigestReading reading;
+  reading.observer = observer;
+  reading.observerContext = context;
+  reading.sizeWhenOpened = sizeWhenOpened;
+  return DigestOfFile(nativePath, algorithm, reading);
+}
+
+size_t PeakBlockBuffers() {
+  return g_peakBuffers.load();
+}
+
+void ResetPeakBlockBuffers() {
+  g_peakBuffers.store(g_liveBuffers.load());
+}
+
+DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+                           const DigestReading& reading) {
   Hasher hasher;
   if (!StartHasher(hasher, algorithm))
     return Failed(DigestFailure::Unsupported);
   FileDescriptor file;
   struct stat opened;
   int error = 0;
-  const DigestFailure openFailure = OpenRegularFile(nativePath, file, opened, error);
+  const DigestFailure openFailure =
+      OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);
   if (openFailure != DigestFailure::None)
     return Failed(openFailure, error);
-  if (sizeWhenOpened != nullptr)
-    sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
+  if (reading.sizeWhenOpened != nullptr)
+    reading.sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
+  if (reading.opened != nullptr)
+    reading.opened(reading.observerContext, opened.st_size);
   int64_t total = 0;
-  const DigestFailure readFailure = ReadAllBlocks(file.fd, hasher, total, observer, context, error);
+  // Sizes of an empty-looking file are not trusted to end the reading: /proc claims 0 bytes.
+  const int64_t expectedSize = opened.st_size > 0 ? opened.st_size : -1;
+  const bool pipelined = reading.pipelineBuffers >= 2 && opened.st_size >= reading.pipelineFrom;
+  const DigestFailure readFailure =
+      pipelined ? ReadAllBlocksPipelined(file.fd, expectedSize, hasher, total, reading, error)
+                : ReadAllBlocks(file.fd, expectedSize, hasher, total, reading, error);
   if (readFailure != DigestFailure::None)
     return Failed(readFailure, error);
-  // A file that changed while it was read has no single content that the checksum could stand
-  // for, so it fails. So does a file that ended before the size it had when it was opened,
-  // unless the kernel makes it up as it is read.
-  struct stat finished;
-  const bool pseudo = IsOnPseudoFileSystem(file.fd);
-  if (fstat(file.fd, &finished) != 0 || !UnchangedSinceOpened(opened, finished, pseudo) ||
-      (!pseudo && total < opened.st_size))
+  if (!ReadWhole(file.fd, opened, total))
     return Failed(DigestFailure::Changed);
   DigestOutcome outcome;
   outcome.checksum = FinishHasher(hasher);
@@ -353,7 +574,10 @@ DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver obse
     return Failed(DigestFailure::Unsupported);
   int64_t total = 0;
   int error = 0;
-  const DigestFailure readFailure = ReadAllBlocks(fd, hasher, total, observer, context, error);
+  DigestReading reading;
+  reading.observer = observer;
+  reading.observerContext = context;
+  const DigestFailure readFailure = ReadAllBlocks(fd, -1, hasher, total, reading, error);
   if (readFailure != DigestFailure::None)
     return Failed(readFailure, error);
   DigestOutcome outcome;

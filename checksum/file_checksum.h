@@ -73,6 +73,35 @@ DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorith
                            BlockObserver observer = nullptr, void* context = nullptr,
                            std::atomic<int64_t>* sizeWhenOpened = nullptr);
 
+// How DigestOfFile reads one file, for callers that know more than the path.
+struct DigestReading {
+  // The folder listing says this is a regular file (links followed), so the look before opening
+  // is left out. The opened descriptor is still checked, so a path replaced in between by a
+  // device or FIFO is refused all the same.
+  bool listedAsRegularFile = false;
+  // With 2 or more, a file of at least `pipelineFrom` bytes is read on a second thread into at
+  // most this many 1 MiB buffers while the calling thread hashes the ones already filled.
+  size_t pipelineBuffers = 0;
+  int64_t pipelineFrom = int64_t{8} << 20;
+  BlockObserver observer = nullptr;
+  void* observerContext = nullptr;
+  // Called with observerContext and the size fstat reported once the file is open, before the
+  // first block is read.
+  void (*opened)(void* context, int64_t size) = nullptr;
+  std::atomic<int64_t>* sizeWhenOpened = nullptr;  // receives that size too, when given
+  // Called by every thread that works on the file before each block it reads; may block (a
+  // pause). False abandons the file: its outcome is an Unreadable failure with ECANCELED.
+  bool (*proceed)(void* context) = nullptr;
+  void* proceedContext = nullptr;
+};
+DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+                           const DigestReading& reading);
+
+// How many 1 MiB block buffers exist at most at once in this process since the last reset:
+// one per thread that has hashed, plus those of files being read on a second thread.
+size_t PeakBlockBuffers();
+void ResetPeakBlockBuffers();
+
 // The digest of everything that can be read from the open descriptor `fd` (standard input: a
 // pipe, a terminal or a redirected file), up to its end.
 DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver observer = nullptr,

@@ -12,8 +12,8 @@
 
 namespace {
 
-void AppendQueuedRow(const std::string& path) {
-  platform::ListAppendRow(MainWindow, FileList, path, ImageRowQueued);
+void AppendQueuedRow(const std::string& path, bool listedAsRegularFile = false) {
+  platform::ListAppendRow(MainWindow, FileList, path, ImageRowQueued, listedAsRegularFile);
 }
 
 void SetSource(const std::string& folder) {
@@ -55,7 +55,7 @@ void AddPath(const std::string& path) {
       // Only the files lying directly in the folder; sub-folders are not entered.
       for (const platform::FolderEntry& entry : *entries) {
         if (!entry.isFolder)
-          AppendQueuedRow(folder + entry.name);
+          AppendQueuedRow(folder + entry.name, entry.isRegularFile);
       }
       if (platform::ListRowCount(MainWindow, FileList) > 0) {
         SetSource(folder);

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "checksum/file_checksum.h"
+#include "checksum/hash_engine.h"
 #include "checksum/job_progress.h"
 #include "checksum/pause_gate.h"
 #include "dialogs/message_dialog.h"
@@ -41,9 +42,21 @@ struct JobMeter {
   int64_t bytesBefore = 0;  // bytes of the rows already ended
   int64_t bytesTotal = 0;   // 0 until every size is known
   std::chrono::steady_clock::time_point start;
-  ReadProgress file;
+  ReadProgress* file = nullptr;  // the row being read: its slot below, or none
 };
 JobMeter g_meter;
+
+// What the files being hashed have got through, one slot per row that may be in flight: the
+// engine hashes rows ahead of the one on show, and a row that becomes the current one shows how
+// far its file has got already. A row's slot is reset as the engine takes the row.
+constexpr size_t kRowsAhead = 63;                        // results that may wait for their turn
+constexpr size_t kProgressSlots = 2 * (kRowsAhead + 1);  // more than the rows in flight
+ReadProgress g_rowProgress[kProgressSlots];
+ReadProgress g_noRow;
+
+ReadProgress& ProgressOfRow(size_t row) {
+  return g_rowProgress[row % kProgressSlots];
+}
 
 int64_t SizeOfRow(int row) {
   return platform::FileSize(platform::ListRowNativePath(MainWindow, FileList, row)).value_or(0);
@@ -60,8 +73,7 @@ void ResetMeter(int64_t rows) {
   g_meter.bytesBefore = 0;
   g_meter.bytesTotal = 0;
   g_meter.start = std::chrono::steady_clock::now();
-  g_meter.file.size = -1;
-  g_meter.file.read = 0;
+  g_meter.file = &g_noRow;
 }
 
 // Main thread: adds up the sizes of all rows on a thread of its own. Until the total is known the
@@ -80,21 +92,19 @@ void StartSizingRows(int64_t generation, int64_t rows) {
 void MeterRowStarts(int64_t row) {
   std::lock_guard lock(g_meter.mutex);
   g_meter.row = row;
-  g_meter.file.size = -1;
-  g_meter.file.read = 0;
+  g_meter.file = &ProgressOfRow(static_cast<size_t>(row));
 }
 
 void MeterRowEnds(int64_t row) {
-  int64_t size = g_meter.file.size.load();
+  int64_t size = ProgressOfRow(static_cast<size_t>(row)).size.load();
   // A file that could not be opened counts with the size it shows, as the total does.
   if (size < 0)
     size = SizeOfRow(static_cast<int>(row));
   std::lock_guard lock(g_meter.mutex);
   g_meter.rowsDone = row + 1;
-  g_meter.bytesBefore += std::max(size, g_meter.file.read.load());
+  g_meter.bytesBefore += std::max(size, ProgressOfRow(static_cast<size_t>(row)).read.load());
   g_meter.row = -1;
-  g_meter.file.size = -1;
-  g_meter.file.read = 0;
+  g_meter.file = &g_noRow;
 }
 
 constexpr int kJobMenuItems[] = {MenuOpen, MenuQuit, MenuHelp, MenuAbout, MenuWeb};
@@ -159,38 +169,89 @@ void StartJob() {
   }
 }
 
+namespace {
+
+// The visible start of a row: it is counted, the bar moves to it, it turns busy and selected.
+void BeginRow(int row) {
+  Step(row);
+  MeterRowStarts(row);
+  AppState.FilesProcessed += 1;
+  platform::SetProgressValue(MainWindow, JobProgress, row);
+  WaitIfPaused();
+  platform::ListSetRowImage(MainWindow, FileList, row, ImageRowBusy);
+  WaitIfPaused();
+  platform::ListSelectOnly(MainWindow, FileList, row);
+}
+
+void EndRow(int row, const std::string& checksum) {
+  MeterRowEnds(row);
+  WaitIfPaused();
+  if (checksum.empty()) {
+    platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
+    AppState.FilesFailed += 1;
+  } else {
+    platform::ListSetRowImage(MainWindow, FileList, row, ImageRowDone);
+    WaitIfPaused();
+    platform::ListSetCellText(MainWindow, FileList, row, 1, platform::Utf8ToUtf16(checksum));
+  }
+}
+
+// Whether the row may begin. The cancel flag is read only here, between rows: a row that has
+// begun is always finished, and the rows after a cancel stay queued.
+bool MayBegin(int row) {
+  WaitIfPaused();
+  return row < platform::ListRowCount(MainWindow, FileList) && AppState.CancelRequested.load() != 1;
+}
+
+}  // namespace
+
 void ChecksumWorker(int64_t algorithm) {
   AppState.FilesFailed = 0;
   AppState.FilesProcessed = 0;
-  const int64_t bits = SelectedDigestBits();
-  // The worker stops at the pause gate before each change the user can see, and between
-  // blocks, so nothing moves while a question is open.
-  for (int row = 0; row < platform::ListRowCount(MainWindow, FileList); ++row) {
-    WaitIfPaused();
-    if (AppState.CancelRequested.load() == 1) {
-      continue;  // a cancelled job skips every row it has not begun
-    }
-    Step(row);
-    MeterRowStarts(row);
-    AppState.FilesProcessed += 1;
-    platform::SetProgressValue(MainWindow, JobProgress, row);
-    WaitIfPaused();
-    platform::ListSetRowImage(MainWindow, FileList, row, ImageRowBusy);
-    WaitIfPaused();
-    platform::ListSelectOnly(MainWindow, FileList, row);
-    const std::string path = platform::ListRowNativePath(MainWindow, FileList, row);
-    const std::u16string checksum =
-        FileChecksum(path, algorithm, bits, WaitIfPaused, &g_meter.file);
-    MeterRowEnds(row);
-    WaitIfPaused();
-    if (checksum.empty()) {
-      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
-      AppState.FilesFailed += 1;
-    } else {
-      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowDone);
+  const ListAlgorithm id = ListAlgorithmOfWindow(algorithm, SelectedDigestBits());
+  const int rows = platform::ListRowCount(MainWindow, FileList);
+  // Rows are shown one after the other in list order, as ever; the engine hashes the next rows
+  // meanwhile, on every core, and a result computed ahead waits for its row's turn. The pause
+  // gate holds every engine thread, and the worker stops at it before each visible change.
+  if (rows > 0 && MayBegin(0)) {
+    BeginRow(0);
+    EngineHooks hooks;
+    hooks.fileAt = [](size_t row) {
+      ReadProgress& progress = ProgressOfRow(row);
+      progress.size = -1;
+      progress.read = 0;
+      EngineFile file;
+      file.path = platform::ListRowNativePath(MainWindow, FileList, static_cast<int>(row));
+      file.listedAsRegularFile =
+          platform::ListRowListedAsRegularFile(MainWindow, FileList, static_cast<int>(row));
+      return file;
+    };
+    hooks.onOpened = [](size_t row, int64_t size) {
+      ProgressOfRow(row).size.store(size, std::memory_order_relaxed);
+    };
+    hooks.onBlock = [](size_t row, size_t bytes) {
+      ReadProgress& progress = ProgressOfRow(row);
+      progress.read.store(
+          progress.read.load(std::memory_order_relaxed) + static_cast<int64_t>(bytes),
+          std::memory_order_relaxed);
+    };
+    hooks.proceed = [] {
       WaitIfPaused();
-      platform::ListSetCellText(MainWindow, FileList, row, 1, checksum);
-    }
+      return true;
+    };
+    hooks.deliver = [rows](size_t index, DigestOutcome& outcome) {
+      const int row = static_cast<int>(index);
+      EndRow(row, outcome.checksum);
+      if (row + 1 >= rows)
+        return true;
+      if (!MayBegin(row + 1))
+        return false;  // cancelled: what was hashed ahead is dropped, its rows stay queued
+      BeginRow(row + 1);
+      return true;
+    };
+    EngineOptions options;
+    options.waitingResults = kRowsAhead;
+    HashFilesInOrder(static_cast<size_t>(rows), id, options, hooks);
   }
   WaitIfPaused();
   Step(-1);
@@ -236,9 +297,9 @@ void RefreshJobProgress() {
   {
     std::lock_guard lock(g_meter.mutex);
     row = g_meter.row;
-    rowSize = std::max<int64_t>(g_meter.file.size.load(std::memory_order_relaxed), 0);
+    rowSize = std::max<int64_t>(g_meter.file->size.load(std::memory_order_relaxed), 0);
     // A file that grew while it was read counts no more than its size at the start.
-    rowRead = std::min(g_meter.file.read.load(std::memory_order_relaxed), rowSize);
+    rowRead = std::min(g_meter.file->read.load(std::memory_order_relaxed), rowSize);
     reading.rowsDone = g_meter.rowsDone;
     reading.rowsTotal = g_meter.rowsTotal;
     reading.bytesDone = g_meter.bytesBefore + rowRead;

@@ -1,5 +1,6 @@
 #include "checksum/pause_gate.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -8,6 +9,9 @@ namespace {
 std::mutex g_gateLock;
 std::condition_variable g_gateOpened;
 bool g_paused = false;  // guarded by g_gateLock
+// A copy of `g_paused` that every hashing thread can read without taking the lock: they pass the
+// open gate thousands of times a second, and would otherwise queue for the lock.
+std::atomic<bool> g_pausedHint{false};
 long g_pauseCount = 0;  // guarded by g_gateLock
 long g_holdCount = 0;   // guarded by g_gateLock
 
@@ -16,6 +20,7 @@ long g_holdCount = 0;   // guarded by g_gateLock
 void PauseWorker() {
   std::lock_guard<std::mutex> lock(g_gateLock);
   g_paused = true;
+  g_pausedHint.store(true);
   ++g_pauseCount;
 }
 
@@ -23,6 +28,7 @@ void ResumeWorker() {
   {
     std::lock_guard<std::mutex> lock(g_gateLock);
     g_paused = false;
+    g_pausedHint.store(false);
   }
   g_gateOpened.notify_all();
 }
@@ -43,6 +49,8 @@ bool IsWorkerPaused() {
 }
 
 void WaitIfPaused() {
+  if (!g_pausedHint.load())
+    return;
   std::unique_lock<std::mutex> lock(g_gateLock);
   if (g_paused)
     ++g_holdCount;

@@ -160,6 +160,7 @@ void CollectFolder(const std::string& folder, bool followLinks,
       HashJob job;
       job.path = path;
       job.name = path;
+      job.listedAsRegularFile = entry.isRegularFile;
       jobs.push_back(std::move(job));
     }
   }

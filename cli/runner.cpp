@@ -27,22 +27,6 @@ struct ProgressState {
   bool lineShown = false;
 };
 
-void CountBytes(void* context, size_t bytes) {
-  static_cast<ProgressState*>(context)->bytesDone += static_cast<int64_t>(bytes);
-}
-
-DigestOutcome Hash(const HashJob& job, ListAlgorithm algorithm, ProgressState* progress) {
-  if (job.knownFailure != DigestFailure::None) {
-    DigestOutcome outcome;
-    outcome.failure = job.knownFailure;
-    outcome.error = job.knownError;
-    return outcome;
-  }
-  const BlockObserver observer = progress == nullptr ? nullptr : CountBytes;
-  return job.fromStandardInput ? DigestOfStream(STDIN_FILENO, algorithm, observer, progress)
-                               : DigestOfFile(job.path, algorithm, observer, progress);
-}
-
 std::string SizeText(int64_t bytes) {
   const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
   double value = static_cast<double>(bytes);
@@ -126,73 +110,29 @@ void HashInOrder(const std::vector<HashJob>& jobs, ListAlgorithm algorithm, int 
     ++state->filesDone;
   };
 
-  const size_t threadCount = std::min(static_cast<size_t>(std::max(workers, 1)), jobs.size());
-  if (threadCount <= 1) {
-    for (size_t i = 0; i < jobs.size(); ++i)
-      deliver(i, Hash(jobs[i], algorithm, state));
-  } else {
-    // Job i may start only while fewer than `window` results wait ahead of it; its result goes
-    // to slot i % window. Whichever thread finds the next result in order ready hands it, and
-    // every ready one after it, to `consume`. Threads take jobs and publish results through
-    // atomics, so small files do not make them queue for a lock once per file.
-    const size_t window = threadCount * 64;
-    std::vector<DigestOutcome> slots(window);
-    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[window]);
-    for (size_t i = 0; i < window; ++i)
-      ready[i] = false;
-    std::atomic<size_t> nextJob{0};
-    std::atomic<size_t> nextOut{0};
-    std::mutex delivering;
-    std::mutex roomMutex;
-    std::condition_variable roomForWork;
-    std::atomic<int> waitingForRoom{0};
-
-    const auto deliverReady = [&] {
-      for (;;) {
-        if (!delivering.try_lock())
-          return;  // the thread that holds it will also look at what we just published
-        size_t out = nextOut.load(std::memory_order_relaxed);
-        while (out < jobs.size() && ready[out % window].load(std::memory_order_acquire)) {
-          DigestOutcome outcome = std::move(slots[out % window]);
-          ready[out % window].store(false, std::memory_order_relaxed);
-          deliver(out, outcome);
-          nextOut.store(++out, std::memory_order_release);
-          if (waitingForRoom.load() > 0) {
-            std::lock_guard<std::mutex> lock(roomMutex);
-            roomForWork.notify_all();
-          }
-        }
-        delivering.unlock();
-        // A result published between the last look and the unlock would otherwise wait.
-        if (out >= jobs.size() || !ready[out % window].load(std::memory_order_acquire))
-          return;
-      }
+  EngineOptions options;
+  options.threads = std::max(workers, 1);
+  EngineHooks hooks;
+  hooks.fileAt = [&jobs](size_t index) {
+    const HashJob& job = jobs[index];
+    EngineFile file;
+    file.path = job.path;
+    file.listedAsRegularFile = job.listedAsRegularFile;
+    file.fromStandardInput = job.fromStandardInput;
+    file.knownFailure = job.knownFailure;
+    file.knownError = job.knownError;
+    return file;
+  };
+  hooks.deliver = [&deliver](size_t index, DigestOutcome& outcome) {
+    deliver(index, outcome);
+    return true;
+  };
+  if (state != nullptr) {
+    hooks.onBlock = [state](size_t, size_t bytes) {
+      state->bytesDone += static_cast<int64_t>(bytes);
     };
-    const auto work = [&] {
-      for (;;) {
-        const size_t index = nextJob.fetch_add(1);
-        if (index >= jobs.size())
-          return;
-        if (index >= nextOut.load(std::memory_order_acquire) + window) {
-          std::unique_lock<std::mutex> lock(roomMutex);
-          ++waitingForRoom;
-          while (index >= nextOut.load(std::memory_order_acquire) + window)
-            roomForWork.wait_for(lock, std::chrono::milliseconds(10));
-          --waitingForRoom;
-        }
-        slots[index % window] = Hash(jobs[index], algorithm, state);
-        ready[index % window].store(true, std::memory_order_release);
-        deliverReady();
-      }
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threadCount; ++t)
-      helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-      helper.join();
-    deliverReady();
   }
+  HashFilesInOrder(jobs.size(), algorithm, options, hooks);
 
   if (state != nullptr) {
     {

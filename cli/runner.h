@@ -6,21 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "checksum/file_checksum.h"
+#include "checksum/hash_engine.h"
 
 struct HashJob {
   std::string path;  // what is opened
   std::string name;  // what the output shows
   bool fromStandardInput = false;
+  bool listedAsRegularFile = false;  // found as a regular file while listing a folder
   // A failure known before hashing (a folder given without -r, a folder that cannot be listed):
   // the job is not hashed and reports this failure in its turn.
   DigestFailure knownFailure = DigestFailure::None;
   int knownError = 0;
 };
 
-// Hashes every job with up to `workers` threads and hands each outcome to `consume` in job order.
-// At most a few results per worker wait for their turn, and each worker holds one 1 MiB block
-// buffer, so memory stays bounded whatever the number and size of the files. With `progress`, a
+// Hashes every job on the hashing engine with up to `workers` files at once and hands each
+// outcome to `consume` in job order; memory stays bounded whatever the number and size of the
+// files. With `progress`, a
 // line on standard error shows files, bytes, speed and time left; it is cleared before `consume`
 // runs, so output and messages never mix with it.
 void HashInOrder(const std::vector<HashJob>& jobs, ListAlgorithm algorithm, int workers,

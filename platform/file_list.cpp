@@ -74,10 +74,14 @@ std::vector<std::string> DroppedPaths(const QMimeData* mime) {
 
 class FileListModel : public QAbstractTableModel {
  public:
+  // A row keeps what it cannot derive, in the fewest bytes: the path once, as native bytes
+  // (its display text is made when a cell is drawn or asked for), and the checksum text in
+  // UTF-8, where a hexadecimal digit takes one byte instead of two.
   struct Row {
-    std::u16string cells[2];
     std::string nativePath;
+    std::string checksum;  // column 1
     int image = -1;
+    bool listedAsRegularFile = false;
   };
 
   explicit FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -98,13 +102,15 @@ class FileListModel : public QAbstractTableModel {
     if (index.row() >= static_cast<int>(rows_.size()))
       return {};
     const Row& row = rows_[index.row()];
-    if (role == Qt::DisplayRole)
-      return ToQString(row.cells[index.column()]);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+      QString text = CellText(row, index.column());
+      if (role == Qt::ToolTipRole && text.isEmpty())
+        return {};
+      return text;
+    }
     if (role == Qt::DecorationRole && index.column() == 0 && row.image >= 0) {
       return RowIcon(row.image);
     }
-    if (role == Qt::ToolTipRole && !row.cells[index.column()].empty())
-      return ToQString(row.cells[index.column()]);
     return {};
   }
 
@@ -122,12 +128,12 @@ class FileListModel : public QAbstractTableModel {
   std::u16string Header(int column) const { return headers_[column]; }
 
   // Main thread only: the row count changes only here, so the view and the vector agree.
-  void Append(const std::string& nativePath, int image) {
+  void Append(const std::string& nativePath, int image, bool listedAsRegularFile) {
     const int at = shownRows_;
     beginInsertRows({}, at, at);
     {
       std::lock_guard lock(mutex_);
-      rows_.push_back({{Utf8Display(nativePath), {}}, nativePath, image});
+      rows_.push_back({nativePath, {}, image, listedAsRegularFile});
     }
     shownRows_ = at + 1;
     endInsertRows();
@@ -167,7 +173,11 @@ class FileListModel : public QAbstractTableModel {
     std::lock_guard lock(mutex_);
     if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column > 1)
       return {};
-    return rows_[row].cells[column];
+    return FromQString(CellText(rows_[row], column));
+  }
+  bool ListedAsRegularFile(int row) const {
+    std::lock_guard lock(mutex_);
+    return row >= 0 && row < static_cast<int>(rows_.size()) && rows_[row].listedAsRegularFile;
   }
   std::string NativePath(int row) const {
     std::lock_guard lock(mutex_);
@@ -181,10 +191,12 @@ class FileListModel : public QAbstractTableModel {
       return -1;
     return rows_[row].image;
   }
+  // Column 0 always shows the row's path; only column 1 takes a text.
   void SetCell(int row, int column, const std::u16string& text) {
-    if (column < 0 || column > 1)
+    if (column != 1)
       return;
-    Change(row, [&](Row& r) { r.cells[column] = text; });
+    std::string utf8 = ToQString(text).toStdString();
+    Change(row, [&](Row& r) { r.checksum = std::move(utf8); });
   }
   void SetImage(int row, int image) {
     Change(row, [&](Row& r) { r.image = image; });
@@ -233,7 +245,10 @@ class FileListModel : public QAbstractTableModel {
     RequestFlush();
   }
 
-  static std::u16string Utf8Display(const std::string& nativePath);
+  static QString CellText(const Row& row, int column) {
+    const std::string& bytes = column == 0 ? row.nativePath : row.checksum;
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
   static QIcon RowIcon(int image);
 
   mutable std::mutex mutex_;
@@ -258,11 +273,6 @@ QIcon FileListModel::RowIcon(int image) {
     entry = {pixmap.cacheKey(), icon};
   }
   return entry.second;
-}
-
-std::u16string FileListModel::Utf8Display(const std::string& nativePath) {
-  return FromQString(
-      QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size())));
 }
 
 // Draws the grid lines between rows and columns, in the button-face colour, and fits each
@@ -509,9 +519,10 @@ int ListColumnWidth(int window, int control, int column) {
   return record && record->view ? record->view->header()->sectionSize(column) : 0;
 }
 
-void ListAppendRow(int window, int control, const std::string& nativePath, int image) {
+void ListAppendRow(int window, int control, const std::string& nativePath, int image,
+                   bool listedAsRegularFile) {
   if (auto* model = ModelOf(window, control))
-    model->Append(nativePath, image);
+    model->Append(nativePath, image, listedAsRegularFile);
 }
 
 void ListRemoveRow(int window, int control, int row) {
@@ -561,6 +572,11 @@ std::u16string ListCellText(int window, int control, int row, int column) {
 std::string ListRowNativePath(int window, int control, int row) {
   auto* model = ModelOf(window, control);
   return model ? model->NativePath(row) : std::string();
+}
+
+bool ListRowListedAsRegularFile(int window, int control, int row) {
+  auto* model = ModelOf(window, control);
+  return model != nullptr && model->ListedAsRegularFile(row);
 }
 
 void ListSetCellText(int window, int control, int row, int column, const std::u16string& text) {

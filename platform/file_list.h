@@ -15,7 +15,10 @@ void ListSetHeader(int window, int control, int column, const std::u16string& te
 std::u16string ListHeader(int window, int control, int column);
 void ListSetColumnWidth(int window, int control, int column, int width);
 int ListColumnWidth(int window, int control, int column);
-void ListAppendRow(int window, int control, const std::string& nativePath, int image);
+// Column 0 shows the path; `listedAsRegularFile` records that a folder listing found a regular
+// file there, which lets the reader skip its own look before opening it.
+void ListAppendRow(int window, int control, const std::string& nativePath, int image,
+                   bool listedAsRegularFile = false);
 void ListRemoveRow(int window, int control, int row);
 void ListClear(int window, int control);
 std::vector<int> ListSelectedRows(int window, int control);
@@ -24,6 +27,7 @@ void ListSetSelected(int window, int control, int row, bool selected);
 int ListRowCount(int window, int control);
 std::u16string ListCellText(int window, int control, int row, int column);
 std::string ListRowNativePath(int window, int control, int row);
+bool ListRowListedAsRegularFile(int window, int control, int row);
 void ListSetCellText(int window, int control, int row, int column, const std::u16string& text);
 void ListSetRowImage(int window, int control, int row, int image);
 int ListRowImage(int window, int control, int row);

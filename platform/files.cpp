@@ -152,11 +152,14 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
     if (name == "." || name == "..")
       continue;
     bool isFolder = entry->d_type == DT_DIR;
+    bool isRegularFile = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
       struct stat info {};
-      isFolder = fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+      const bool known = fstatat(dirFd, entry->d_name, &info, 0) == 0;
+      isFolder = known && S_ISDIR(info.st_mode);
+      isRegularFile = known && S_ISREG(info.st_mode);
     }
-    entries.push_back({name, isFolder});
+    entries.push_back({name, isFolder, isRegularFile});
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end(), NameLess);

@@ -23,6 +23,7 @@ std::optional<int64_t> FileSize(const std::string& path);
 struct FolderEntry {
   std::string name;  // native bytes
   bool isFolder = false;
+  bool isRegularFile = false;  // as listed (links followed): lets a reader skip its own look
 };
 // Every entry but "." and "..", hidden ones included, sorted by name case-insensitively, then
 // by bytes. Empty optional: the folder cannot be listed.

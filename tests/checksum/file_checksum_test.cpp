@@ -611,3 +611,39 @@ TEST(DigestOfFile, NamesTheCauseOfAFailure) {
   EXPECT_EQ(DigestOfFile("/dev/null", ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
   EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::None).failure, DigestFailure::Unsupported);
 }
+
+// A listing that said "regular file" spares the look before opening; a path replaced since by a
+// FIFO, a device or a folder is still refused, and a FIFO without a writer is never waited on.
+TEST(DigestOfFile, ListedAsRegularStillRefusesWhatIsNoLongerAFile) {
+  TempFolder folder;
+  const std::string fifo = folder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    DigestFailure failure;
+  };
+  const Case cases[] = {
+      {fifo, DigestFailure::NotRegularFile},
+      {"/dev/null", DigestFailure::NotRegularFile},
+      {folder.MakeFolder("sub"), DigestFailure::Folder},
+      {folder.PathOf("gone"), DigestFailure::Missing},
+  };
+  DigestReading reading;
+  reading.listedAsRegularFile = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(DigestOfFile(c.path, ListAlgorithm::Sha256, reading).failure, c.failure);
+  }
+  // Sizes that end the reading early must not cut a real file short: a short last block, an
+  // exact multiple of the block size, and a file whose first block is short.
+  for (const size_t size : {size_t{10}, kMiB, 2 * kMiB + 1}) {
+    const std::string path =
+        folder.WriteFile("s" + std::to_string(size), PseudoRandomBytes(size, size));
+    // The stream reader goes on until read() says the end, whatever the size claims.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(DigestOfFile(path, ListAlgorithm::Md5, reading).checksum,
+              DigestOfStream(fd, ListAlgorithm::Md5).checksum);
+    close(fd);
+  }
+}

@@ -1,6 +1,7 @@
 // Taking files in: the open dialog, drops of files and folders, and the command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/event_loop.h"
 #include "checksum/intake.h"
@@ -210,3 +211,20 @@ TEST_F(IntakeTest, NoStartupPathAddsNothing) {
 }
 
 }  // namespace
+
+// A folder's listing tells regular files from the rest, and the row keeps that, so the job can
+// open a listed file without looking at it first; a FIFO, a link to one, or a path added on its
+// own is looked at before it is opened.
+TEST_F(IntakeTest, RowsRememberWhetherTheListingFoundARegularFile) {
+  temp.WriteFile("kinds/a.txt", "a");
+  ASSERT_EQ(mkfifo((temp.path() + "kinds/b.pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("a.txt", (temp.path() + "kinds/c.link").c_str()), 0);
+  ASSERT_EQ(symlink("b.pipe", (temp.path() + "kinds/d.link").c_str()), 0);
+  AddPath(temp.path() + "kinds");
+  AddPath(temp.path() + "kinds/a.txt");
+  const bool expected[] = {true, false, true, false, false};
+  ASSERT_EQ(platform::ListRowCount(MainWindow, FileList), 5);
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(platform::ListRowListedAsRegularFile(MainWindow, FileList, row), expected[row])
+        << row;
+}

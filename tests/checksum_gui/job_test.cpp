@@ -19,6 +19,7 @@
 #include "platform/file_list.h"
 #include "platform/menus.h"
 #include "platform/testing/test_hooks.h"
+#include "platform/text.h"
 #include "platform/threads.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/message_dialog_script.h"
@@ -386,3 +387,63 @@ TEST_F(JobTest, SummaryUsesBackslashBetweenCountsAndLiteralLineBreaks) {
 }
 
 }  // namespace
+
+// Later files are hashed ahead while a large first file is read, yet the rows change one by one
+// in list order: when a row begins, every row before it is done and every row after it is still
+// queued and empty, whatever the hashing threads have finished already.
+TEST_F(JobTest, RowsChangeInListOrderWhileLaterFilesAreHashedAhead) {
+  temp.WriteFile("order/a0", PseudoRandomBytes(12 << 20, 1));
+  AddPath(temp.path() + "order");
+  AddFiles(12);
+  const int rows = platform::ListRowCount(MainWindow, FileList);
+  std::vector<int> begun;
+  std::atomic<int> outOfTurn{0};
+  g_step = [&](int row) {
+    if (row < 0)
+      return;
+    begun.push_back(row);
+    for (int other = 0; other < rows; ++other) {
+      const bool before = other < row;
+      if (Image(other) != (before ? ImageRowDone : ImageRowQueued) || Hash(other).empty() == before)
+        ++outOfTurn;
+    }
+  };
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  std::vector<int> expected(rows);
+  for (int row = 0; row < rows; ++row)
+    expected[row] = row;
+  EXPECT_EQ(begun, expected);
+  EXPECT_EQ(outOfTurn.load(), 0);
+  for (int row = 0; row < rows; ++row) {
+    EXPECT_EQ(Hash(row), FileChecksum(platform::ListRowNativePath(MainWindow, FileList, row),
+                                      AlgorithmCrc32, 0))
+        << row;
+  }
+}
+
+// A cancel confirmed as row k begins: row k is still finished, the rows after it stay queued
+// even where their checksums were computed ahead, and the summary counts k + 1 rows.
+TEST_F(JobTest, ConfirmedCancelLeavesRowsHashedAheadQueued) {
+  temp.WriteFile("order/a0", PseudoRandomBytes(6 << 20, 2));
+  AddPath(temp.path() + "order");
+  AddFiles(10);
+  const int rows = platform::ListRowCount(MainWindow, FileList);
+  for (const int cancelAt : {0, 1, 6}) {
+    SCOPED_TRACE(cancelAt);
+    g_step = [cancelAt](int row) {
+      if (row == cancelAt)
+        ClickCalculateAndWaitForThePause();
+    };
+    ScriptMessageDialogAnswers({1, 0});
+    RunJob();
+    for (int row = 0; row < rows; ++row) {
+      const bool done = row <= cancelAt;
+      EXPECT_EQ(Image(row), done ? ImageRowDone : ImageRowQueued) << row;
+      EXPECT_EQ(Hash(row).empty(), !done) << row;
+    }
+    const std::u16string processed =
+        platform::NumberToUtf16(cancelAt + 1) + u"\\" + platform::NumberToUtf16(rows);
+    EXPECT_EQ(Summary(), ExpectedSummary(u"tReqCANCELLED", processed.c_str(), u"0"));
+  }
+}

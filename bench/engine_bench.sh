@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The hashing engine at the machine's limit, through the window's real worker (job_bench: the
+# main window offscreen, a job started as Calculate does) and through sumvane-cli, as ratios of
+# wall-clock times taken in the same invocation (ratio = ours / reference; lower is better).
+# Each row prints the target it is judged against. For the window the time is that of the job
+# alone, from the click to the end of the job (the window's start-up is not counted).
+#
+#   bench/engine_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
+#                         [--empty-files N] [--cli PATH] [--job-bench PATH] [--jobs N]
+#
+#   --repeat N        runs of every timed command; the best (shortest) counts. Default 3.
+#   --small-files N   number of 1 KiB files. Default 20000.
+#   --medium-files N  number of 1 MiB files. Default 1000.
+#   --big-mib N       size of the big file in MiB. Default 1024; 0 skips it.
+#   --empty-files N   number of empty files. Default 1000000; 0 skips them.
+#   --cli PATH        the sumvane-cli to measure (default: build-release/bin/sumvane-cli, built
+#                     here); lets an older build be measured by the same script.
+#   --job-bench PATH  the job_bench to measure (default: build-release/bin/job_bench, built here).
+#   --jobs N          -j for sumvane-cli; default: the number of cores.
+#
+# Cases:
+#   cached 1 KiB files, SHA-256    <= 0.5 x sha256sum, <= 1.0 x xargs -P2 sha256sum
+#   the same files cold            <= 1.2 x xargs -P8 sha256sum; before every run (ours and the
+#                                  reference's) their pages are dropped with
+#                                  posix_fadvise(DONTNEED)
+#   cached 1 MiB files, SHA-256    <= 0.55 x sha256sum
+#   one big file, every algorithm  <= 1.0 x openssl dgst (time ratio); CRC32 <= 1.05 x dd
+#   empty files                    time beside sha256sum, and peak memory per file
+# The data lives in a temporary folder under $TMPDIR or /tmp, removed at the end. It must be on a
+# disk-backed file system for the cold case to mean anything (a tmpfs never drops its pages).
+set -euo pipefail
+export LC_ALL=C
+
+repeat=3
+small_files=20000
+medium_files=1000
+big_mib=1024
+empty_files=1000000
+cli=""
+job_bench=""
+jobs=$(nproc)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --repeat) repeat="$2"; shift 2 ;;
+    --small-files) small_files="$2"; shift 2 ;;
+    --medium-files) medium_files="$2"; shift 2 ;;
+    --big-mib) big_mib="$2"; shift 2 ;;
+    --empty-files) empty_files="$2"; shift 2 ;;
+    --cli) cli="$2"; shift 2 ;;
+    --job-bench) job_bench="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+step() { printf '\n== %s\n' "$*"; }
+build="$root/build-release"
+if [ -z "$cli" ] || [ -z "$job_bench" ]; then
+  step "build: $build"
+  if [ ! -f "$build/build.ninja" ]; then
+    # GCC 12 at -O3 reports a false -Wrestrict inside std::string; it is no error of ours.
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
+  fi
+  cmake --build "$build" --target sumvane-cli job_bench -- -j2 >/dev/null
+fi
+[ -n "$cli" ] || cli="$build/bin/sumvane-cli"
+[ -n "$job_bench" ] || job_bench="$build/bin/job_bench"
+echo "measuring $job_bench and $cli (-j $jobs)"
+
+data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
+trap 'rm -rf "$data"' EXIT
+
+make_files() {  # folder count size
+  mkdir -p "$1"
+  head -c $(( $2 * $3 )) /dev/urandom | split -a 6 -d -b "$3" - "$1/f"
+}
+make_files "$data/small" "$small_files" 1024
+make_files "$data/medium" "$medium_files" $((1024 * 1024))
+if [ "$big_mib" -gt 0 ]; then
+  head -c $(( big_mib * 1024 * 1024 )) /dev/urandom >"$data/big.bin"
+fi
+sync
+cat "$data"/small/* "$data"/medium/* >/dev/null
+[ "$big_mib" -gt 0 ] && cat "$data/big.bin" >/dev/null
+
+# Drops the cached pages of every file under a folder (the files must be clean: synced above).
+drop_pages() {
+  python3 -c '
+import os, sys
+for top, _, names in os.walk(sys.argv[1]):
+    for name in names:
+        fd = os.open(os.path.join(top, name), os.O_RDONLY)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        os.close(fd)
+' "$1"
+}
+
+# Best wall-clock seconds of `repeat` runs; before each run, `before` (a command or :) runs
+# untimed. The output of the last run goes to $data/out.
+best_seconds() {  # before command...
+  local before="$1"; shift
+  local best="" start end seconds
+  for (( run = 0; run < repeat; run++ )); do
+    $before
+    start=$EPOCHREALTIME
+    "$@" >"$data/out"
+    end=$EPOCHREALTIME
+    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$seconds
+    fi
+  done
+  echo "$best"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+at_most() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r <= t) }'; }
+digests() { awk '{ print $1 }' "$data/out" | tr 'A-F' 'a-f' | sort | sha256sum; }
+shortfalls=0
+judge() {  # label ours reference reference-name target
+  local r verdict="ok"
+  r=$(ratio "$2" "$3")
+  if ! at_most "$r" "$5"; then verdict="ABOVE $5"; shortfalls=$((shortfalls + 1)); fi
+  printf '%-34s %8s %8s %-22s %6s  target <= %-5s %s\n' "$1" "$2" "$3" "$4" "$r" "$5" "$verdict"
+}
+xargs_p() {  # processes files...
+  local processes="$1"; shift
+  printf '%s\0' "$@" | xargs -0 -P"$processes" -n $(( ($# + processes - 1) / processes )) sha256sum
+}
+ours() { "$cli" -a sha256 -j "$jobs" --no-progress -- "$@"; }
+same_digests() {  # reference-name ours-digest
+  [ "$(digests)" = "$2" ] || { echo "CHECKSUMS DIFFER from $1"; shortfalls=$((shortfalls + 1)); }
+}
+
+# The window's job over a folder, SHA-256: best job seconds of `repeat` runs, `before` untimed
+# before each. The last run's report line stays in $data/window.
+window_seconds() {  # before folder
+  local best="" line seconds
+  for (( run = 0; run < repeat; run++ )); do
+    $1
+    line=$("$job_bench" "$2" 3 256 2>/dev/null | tail -n1)
+    echo "$line" >"$data/window"
+    seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    [ -n "$seconds" ] || { echo "job_bench failed: $line" >&2; echo 999; return; }
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$seconds
+    fi
+  done
+  echo "$best"
+}
+
+step "ratios, best of $repeat runs (seconds; ratio = ours / reference)"
+printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
+small=("$data"/small/*)
+medium=("$data"/medium/*)
+drop_small() { drop_pages "$data/small"; }
+
+t_sha=$(best_seconds : sha256sum -- "${small[@]}"); sum=$(digests)
+t_x2=$(best_seconds : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
+t_win=$(window_seconds : "$data/small")
+judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_sha" sha256sum 0.5
+judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_x2" "xargs -P2 sha256sum" 1.0
+t_x8=$(best_seconds drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
+t_win=$(window_seconds drop_small "$data/small")
+judge "window ${#small[@]} x 1 KiB cold" "$t_win" "$t_x8" "xargs -P8 sha256sum" 1.2
+cat "$data"/small/* >/dev/null
+t_win=$(window_seconds : "$data/medium")
+t_ref=$(best_seconds : sha256sum -- "${medium[@]}")
+judge "window ${#medium[@]} x 1 MiB cached" "$t_win" "$t_ref" sha256sum 0.55
+
+t_ours=$(best_seconds : ours "${small[@]}"); same_digests "sumvane-cli" "$sum"
+judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_sha" sha256sum 0.5
+judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_x2" "xargs -P2 sha256sum" 1.0
+
+t_ours=$(best_seconds drop_small ours "${small[@]}"); same_digests "ours cold" "$sum"
+judge "cli ${#small[@]} x 1 KiB cold" "$t_ours" "$t_x8" "xargs -P8 sha256sum" 1.2
+cat "$data"/small/* >/dev/null
+
+t_ours=$(best_seconds : ours "${medium[@]}"); sum=$(digests)
+t_ref=$(best_seconds : sha256sum -- "${medium[@]}"); same_digests sha256sum "$sum"
+judge "cli ${#medium[@]} x 1 MiB cached" "$t_ours" "$t_ref" sha256sum 0.55
+
+if [ "$big_mib" -gt 0 ]; then
+  # ours:openssl's name of every algorithm that openssl dgst offers
+  for pair in md5:md5 sha1:sha1 sha224:sha224 sha256:sha256 sha384:sha384 sha512:sha512 \
+      sha3-224:sha3-224 sha3-256:sha3-256 sha3-384:sha3-384 sha3-512:sha3-512 \
+      blake2b-512:blake2b512 blake2s-256:blake2s256; do
+    algorithm=${pair%%:*}
+    t_ours=$(best_seconds : "$cli" -a "$algorithm" --no-progress "$data/big.bin")
+    sum=$(digests)
+    t_ref=$(best_seconds : openssl dgst -r "-${pair#*:}" "$data/big.bin"); same_digests openssl "$sum"
+    judge "$big_mib MiB $algorithm" "$t_ours" "$t_ref" "openssl dgst" 1.0
+  done
+  t_ours=$(best_seconds : "$cli" -a crc32 --no-progress "$data/big.bin")
+  t_ref=$(best_seconds : dd if="$data/big.bin" of=/dev/null bs=1M status=none)
+  judge "$big_mib MiB crc32" "$t_ours" "$t_ref" "dd bs=1M" 1.05
+fi
+
+if [ "$empty_files" -gt 0 ]; then
+  step "$empty_files empty files"
+  mkdir "$data/empty"
+  (cd "$data/empty" && seq -f 'e%07g' 1 "$empty_files" | xargs touch)
+  start=$EPOCHREALTIME
+  listed=$(find "$data/empty" -type f | wc -l)
+  echo "find lists $listed files in $(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }') s"
+  t_ours=$(best_seconds : "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty")
+  t_ref=$(best_seconds : sh -c "cd '$data/empty' && find . -type f -print0 | xargs -0 sha256sum")
+  printf '%-34s %8s %8s %-22s %6s\n' "$empty_files empty (intake + job)" "$t_ours" "$t_ref" \
+    "find | xargs sha256sum" "$(ratio "$t_ours" "$t_ref")"
+  peak=$( { /usr/bin/time -f '%M' "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty" \
+    >/dev/null; } 2>&1 | tail -n1)
+  echo "sumvane-cli peak memory ${peak} KiB: $(awk -v p="$peak" -v n="$empty_files" 'BEGIN { printf "%.0f", p * 1024 / n }') bytes per file"
+  # The window: intake, job and peak memory per row, beside a run over an empty folder (the
+  # window's own memory) in the same invocation.
+  mkdir "$data/none"
+  base=$("$job_bench" "$data/none" 3 256 2>/dev/null | tail -n1 | sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p')
+  line=$("$job_bench" "$data/empty" 3 256 2>/dev/null | tail -n1)
+  echo "window: $line"
+  intake=$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")
+  job=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+  rss=$(sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p' <<<"$line")
+  if [ -n "$job" ] && [ -n "$rss" ] && [ -n "$base" ]; then
+    printf '%-34s intake %s s, job %s s (%s x find | xargs sha256sum), %s bytes per row above an empty window\n' \
+      "window $empty_files empty" "$intake" "$job" "$(ratio "$job" "$t_ref")" \
+      "$(awk -v p="$rss" -v b="$base" -v n="$empty_files" 'BEGIN { printf "%.0f", (p - b) * 1024 / n }')"
+  fi
+fi
+
+step "result"
+if [ "$shortfalls" = 0 ]; then echo "all targets met"; else echo "$shortfalls target(s) missed"; fi
