@@ -90,6 +90,18 @@ constexpr int kFileMenu = 0;
 constexpr int kLanguagesMenu = 1;
 constexpr int kHelpMenu = 2;
 
+// The file list's context menu.
+constexpr MenuEntry kListMenuEntries[] = {
+    {kListMenuPosition, MenuVerifyList, u"tMenuVERIFYLIST", -1},
+    {kListMenuPosition, MenuCompare, u"tMenuCOMPARE", -1},
+    {kListMenuPosition, -1, nullptr, -1},
+    {kListMenuPosition, MenuCopyChecksum, u"tMenuCOPYCHECKSUM", -1},
+    {kListMenuPosition, MenuCopyPath, u"tMenuCOPYPATH", -1},
+    {kListMenuPosition, MenuOpenFolder, u"tMenuOPENFOLDER", -1},
+    {kListMenuPosition, -1, nullptr, -1},
+    {kListMenuPosition, MenuRemove, u"tMainDELETE", -1},
+};
+
 constexpr MenuEntry kFixedMenuEntries[] = {
     {kFileMenu, MenuOpen, u"tMenuOPEN", ImageMenuOpen},
     {kFileMenu, -1, nullptr, -1},
@@ -101,8 +113,9 @@ constexpr MenuEntry kFixedMenuEntries[] = {
     {kHelpMenu, MenuWeb, u"tMenuOPENWEB", ImageWeb},
 };
 
-void AddFixedEntries(int position) {
-  for (const MenuEntry& entry : kFixedMenuEntries) {
+template <size_t N>
+void AddEntries(const MenuEntry (&entries)[N], int position) {
+  for (const MenuEntry& entry : entries) {
     if (entry.position != position)
       continue;
     if (entry.item < 0) {
@@ -111,6 +124,15 @@ void AddFixedEntries(int position) {
       platform::AddMenuItem(MainWindow, position, entry.item, LookupText(entry.key), entry.image);
     }
   }
+}
+
+void AddFixedEntries(int position) {
+  AddEntries(kFixedMenuEntries, position);
+}
+
+void BuildListMenu() {
+  if (platform::AddListContextMenu(MainWindow, FileList, kListMenuPosition, EventListMenuOpening))
+    AddEntries(kListMenuEntries, kListMenuPosition);
 }
 
 }  // namespace
@@ -209,6 +231,7 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
+  BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
   RestoreSelections();
   return true;

@@ -5,9 +5,11 @@
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "checksum/intake.h"
+#include "checksum/verify.h"
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
 #include "lang/loading.h"
+#include "platform/files.h"
 #include "platform/gui.h"
 #include "resources/builtin_images.h"
 #include "settings/preferences.h"
@@ -28,9 +30,9 @@ constexpr FontSpec kFonts[] = {
 };
 
 constexpr ImageId kBuiltinImages[] = {
-    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion, ImageWarning,
-    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit, ImageRowBusy,
-    ImageRowDone,  ImageRowQueued, ImageRowFailed,
+    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion,    ImageWarning,
+    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit,    ImageRowBusy,
+    ImageRowDone,  ImageRowQueued, ImageRowFailed, ImageRowMismatch,
 };
 
 }  // namespace
@@ -52,8 +54,15 @@ void DecodeBuiltinImages() {
 
 void ReadCommandLine(int argc, char** argv) {
   // The first argument after the program's name is the source, whatever it looks like; the
-  // others are ignored.
+  // others are ignored. Only "--verify LIST" means something else, and only when no file or
+  // folder of that name is there to be taken in.
   AppState.CommandLineSource = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+  AppState.CommandLineVerifyList.clear();
+  if (AppState.CommandLineSource == "--verify" && argc > 2 && argv[2] != nullptr &&
+      platform::KindOfPath(AppState.CommandLineSource) == platform::PathKind::Missing) {
+    AppState.CommandLineVerifyList = argv[2];
+    AppState.CommandLineSource.clear();
+  }
 }
 
 bool StartUp(int argc, char** argv) {
@@ -72,6 +81,8 @@ bool StartUp(int argc, char** argv) {
     return false;
   AddStartupPath();
   platform::ShowWindow(MainWindow);
+  // After the window is shown, so that a message about the list has its owner on screen.
+  VerifyStartupList();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/ids.h"
 #include "checksum/file_checksum.h"
 #include "checksum/pause_gate.h"
+#include "checksum/verify.h"
 #include "dialogs/message_dialog.h"
 #include "lang/string_table.h"
 #include "platform/gui.h"
@@ -52,6 +53,7 @@ void StartJob() {
   for (int row = 0; row < rows; ++row) {
     platform::ListSetRowImage(MainWindow, FileList, row, ImageRowQueued);
     platform::ListSetCellText(MainWindow, FileList, row, 1, u"");
+    platform::ListSetRowToolTip(MainWindow, FileList, row, u"");
   }
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
   platform::SetControlText(MainWindow, CalculateButton, LookupText(u"tMainCANCEL"));
@@ -65,6 +67,8 @@ void StartJob() {
   AppState.JobCancelled = 0;
   AppState.CancelRequested = 0;
   const int64_t algorithm = AppState.Algorithm;
+  AppState.ResultAlgorithm =
+      static_cast<int64_t>(ListAlgorithmOfWindow(algorithm, SelectedDigestBits()));
   if (!platform::StartDetachedThread([algorithm] { ChecksumWorker(algorithm); })) {
     // No thread: end the job at once rather than leave the window locked.
     PostJobFinished();
@@ -96,7 +100,7 @@ void ChecksumWorker(int64_t algorithm) {
       platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
       AppState.FilesFailed += 1;
     } else {
-      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowDone);
+      platform::ListSetRowImage(MainWindow, FileList, row, ImageForComputedRow(row, checksum));
       WaitIfPaused();
       platform::ListSetCellText(MainWindow, FileList, row, 1, checksum);
     }
@@ -150,9 +154,11 @@ void FinishJob() {
   SetOptionsEnabled(kAlgorithmOptions, std::size(kAlgorithmOptions), true);
   SetOptionsEnabled(kBitsOptions, std::size(kBitsOptions),
                     AppState.Algorithm == 3 || AppState.Algorithm == 4);
+  // Rows with an expected checksum get their verdict; only then does the summary grow a line.
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(),
-                 platform::ListRowCount(MainWindow, FileList), AppState.FilesFailed.load());
+                 platform::ListRowCount(MainWindow, FileList), AppState.FilesFailed.load()) +
+      VerificationSummaryLine(ApplyVerdicts());
   ShowMessageDialog(AppState.NoticePreset, summary);
   AppState.JobCancelled = 0;
 }

@@ -2,10 +2,12 @@
 // so the checksum worker can read and change them from its thread; the view is told about
 // changes on the main thread, at most once per repaint interval, however many rows changed.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPainter>
@@ -78,6 +80,8 @@ class FileListModel : public QAbstractTableModel {
     std::u16string cells[2];
     std::string nativePath;
     int image = -1;
+    std::u16string expected;  // the checksum the row should have; empty: none
+    std::u16string toolTip;   // shown over the row; empty: none
   };
 
   explicit FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -103,6 +107,8 @@ class FileListModel : public QAbstractTableModel {
     if (role == Qt::DecorationRole && index.column() == 0 && row.image >= 0) {
       return PixmapOf(row.image);
     }
+    if (role == Qt::ToolTipRole && !row.toolTip.empty())
+      return ToQString(row.toolTip);
     return {};
   }
 
@@ -125,7 +131,7 @@ class FileListModel : public QAbstractTableModel {
     beginInsertRows({}, at, at);
     {
       std::lock_guard lock(mutex_);
-      rows_.push_back({{Utf8Display(nativePath), {}}, nativePath, image});
+      rows_.push_back({{Utf8Display(nativePath), {}}, nativePath, image, {}, {}});
     }
     shownRows_ = at + 1;
     endInsertRows();
@@ -186,6 +192,24 @@ class FileListModel : public QAbstractTableModel {
   }
   void SetImage(int row, int image) {
     Change(row, [&](Row& r) { r.image = image; });
+  }
+  void SetExpected(int row, const std::u16string& text) {
+    Change(row, [&](Row& r) { r.expected = text; });
+  }
+  std::u16string Expected(int row) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+      return {};
+    return rows_[row].expected;
+  }
+  void SetToolTip(int row, const std::u16string& text) {
+    Change(row, [&](Row& r) { r.toolTip = text; });
+  }
+  std::u16string ToolTip(int row) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+      return {};
+    return rows_[row].toolTip;
   }
   void RequestSelection(int row) {
     {
@@ -313,6 +337,34 @@ class FileListView : public QTreeView {
   void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
   void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }
   void dropEvent(QDropEvent* event) override { TakeDrop(event); }
+  // Right-click and the Menu key both arrive here; the menu opens at the pointer or, from the
+  // keyboard, at the current row.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (contextMenu_ == nullptr || !isEnabled())
+      return;
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+      const QRect current = visualRect(currentIndex());
+      at = current.isValid() ? current.bottomLeft() : QPoint(0, 0);
+      at = viewport()->mapTo(this, at);
+    }
+    Enqueue({EventKind::Custom, window_, openingEvent_, {}});
+    pendingMenuAt_ = mapToGlobal(at);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (contextMenu_ != nullptr)
+            contextMenu_->popup(pendingMenuAt_);
+        },
+        Qt::QueuedConnection);
+  }
+
+ public:
+  void SetContextMenu(QMenu* menu, int openingEvent) {
+    contextMenu_ = menu;
+    openingEvent_ = openingEvent;
+  }
+  QMenu* ContextMenu() const { return contextMenu_; }
 
  private:
   void ReportActivity() { Enqueue({EventKind::Control, window_, control_, {}}); }
@@ -327,6 +379,9 @@ class FileListView : public QTreeView {
 
   int window_;
   int control_;
+  QPointer<QMenu> contextMenu_;
+  int openingEvent_ = -1;
+  QPoint pendingMenuAt_;
 };
 
 // Runs the coalesced flush on the main thread.
@@ -490,6 +545,48 @@ void ListSetCellText(int window, int control, int row, int column, const std::u1
 void ListSetRowImage(int window, int control, int row, int image) {
   if (auto* model = ModelOf(window, control))
     model->SetImage(row, image);
+}
+
+void ListSetRowExpected(int window, int control, int row, const std::u16string& checksum) {
+  if (auto* model = ModelOf(window, control))
+    model->SetExpected(row, checksum);
+}
+
+std::u16string ListRowExpected(int window, int control, int row) {
+  auto* model = ModelOf(window, control);
+  return model ? model->Expected(row) : std::u16string();
+}
+
+void ListSetRowToolTip(int window, int control, int row, const std::u16string& text) {
+  if (auto* model = ModelOf(window, control))
+    model->SetToolTip(row, text);
+}
+
+std::u16string ListRowToolTip(int window, int control, int row) {
+  auto* model = ModelOf(window, control);
+  return model ? model->ToolTip(row) : std::u16string();
+}
+
+bool AddListContextMenu(int window, int control, int position, int openingEvent) {
+  internal::WindowRecord* windowRecord = internal::FindWindow(window);
+  internal::ControlRecord* record = FindControl(window, control);
+  if (windowRecord == nullptr || record == nullptr || record->view == nullptr ||
+      position != static_cast<int>(windowRecord->menus.size())) {
+    return false;
+  }
+  auto* menu = new QMenu(record->view);
+  windowRecord->menus.push_back(menu);
+  record->view->SetContextMenu(menu, openingEvent);
+  return true;
+}
+
+bool SimulateListContextMenu(int window, int control) {
+  internal::ControlRecord* record = FindControl(window, control);
+  if (record == nullptr || record->view == nullptr)
+    return false;
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+  QCoreApplication::sendEvent(record->view, &event);
+  return record->view->ContextMenu() != nullptr && record->view->isEnabled();
 }
 
 int ListRowImage(int window, int control, int row) {

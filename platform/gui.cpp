@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -25,6 +26,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
@@ -48,6 +50,9 @@ std::map<int, QFont> g_fonts;
 QApplication* g_application = nullptr;
 
 std::deque<std::vector<std::string>> g_scriptedFileAnswers;
+int g_scriptedSaveFilter = 0;
+std::deque<std::optional<std::u16string>> g_scriptedTextAnswers;
+std::vector<std::string>* g_openedFolders = nullptr;
 FileDialogRecord g_lastFileDialog;
 
 }  // namespace
@@ -1037,8 +1042,13 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
 }
 
 std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std::u16string& filter,
-                               const std::string& proposedPath) {
+                               const std::string& proposedPath, int* chosenFilter) {
+  if (chosenFilter != nullptr)
+    *chosenFilter = 0;
   if (auto scripted = TakeScriptedAnswer(title, filter, proposedPath)) {
+    if (chosenFilter != nullptr)
+      *chosenFilter = g_scriptedSaveFilter;
+    g_scriptedSaveFilter = 0;
     return scripted->empty() ? std::string() : scripted->front();
   }
   QFileDialog dialog(OwnerWidget(owner), ToQString(title));
@@ -1055,7 +1065,60 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   dialog.selectFile(proposed.mid(slash + 1));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
+  if (chosenFilter != nullptr)
+    *chosenFilter = std::max<int>(
+        0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
   return NativeOf(dialog.selectedFiles().front());
+}
+
+void ScriptSaveFilterChoice(int filterIndex) {
+  g_scriptedSaveFilter = filterIndex;
+}
+
+std::optional<std::u16string> ShowTextInputDialog(int owner, const std::u16string& title,
+                                                  const std::u16string& prompt,
+                                                  const std::u16string& okText,
+                                                  const std::u16string& cancelText) {
+  if (!g_scriptedTextAnswers.empty()) {
+    std::optional<std::u16string> answer = std::move(g_scriptedTextAnswers.front());
+    g_scriptedTextAnswers.pop_front();
+    return answer;
+  }
+  QDialog dialog(OwnerWidget(owner));
+  dialog.setWindowTitle(ToQString(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(ToQString(prompt), &dialog);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* field = new QLineEdit(&dialog);
+  field->setMinimumWidth(480);
+  layout->addWidget(field);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(ToMarkedText(okText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(ToMarkedText(cancelText), QDialogButtonBox::RejectRole);
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return FromQString(field->text());
+}
+
+void ScriptTextInputAnswers(const std::vector<std::optional<std::u16string>>& answers) {
+  g_scriptedTextAnswers.assign(answers.begin(), answers.end());
+}
+
+bool OpenFolderInFileManager(const std::string& nativeFolder) {
+  if (g_openedFolders != nullptr) {
+    g_openedFolders->push_back(nativeFolder);
+    return true;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(nativeFolder.c_str())));
+}
+
+void RecordOpenedFoldersForTests(std::vector<std::string>* record) {
+  g_openedFolders = record;
 }
 
 void TypeIntoNextOpenDialog(const std::string& name) {

@@ -189,6 +189,21 @@ std::string ListRowNativePath(int window, int control, int row);
 void ListSetCellText(int window, int control, int row, int column, const std::u16string& text);
 void ListSetRowImage(int window, int control, int row, int image);
 int ListRowImage(int window, int control, int row);
+// The checksum a row is expected to have (from a checksum list or a pasted value); empty: none.
+// It stays with the row until the row goes. Any thread.
+void ListSetRowExpected(int window, int control, int row, const std::u16string& checksum);
+std::u16string ListRowExpected(int window, int control, int row);
+// A tool tip of the whole row; empty: none. Any thread.
+void ListSetRowToolTip(int window, int control, int row, const std::u16string& text);
+std::u16string ListRowToolTip(int window, int control, int row);
+// Gives the list a context menu (right-click, the Menu key) at menu `position` of the window,
+// the next free one; fill it with AddMenuItem and AddMenuSeparator. Its items then behave like
+// menu-bar items: they arrive as Menu events and are enabled, renamed and simulated the same way.
+// Just before it opens, a Custom event `openingEvent` of the window is queued.
+bool AddListContextMenu(int window, int control, int position, int openingEvent);
+// Test hook: asks the list for its context menu as the Menu key would. False when it has none or
+// is disabled.
+bool SimulateListContextMenu(int window, int control);
 // Makes `row` the only selected row, gives it the focus mark and scrolls it into view.
 void ListSelectOnly(int window, int control, int row);
 // Applies what other threads changed in rows and progress bars now (normally done coalesced).
@@ -231,8 +246,11 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
                                              const std::u16string& filter,
                                              const std::string& startFolder);
 // Returns the chosen native path; empty when cancelled. Asks nothing before an existing file.
+// `chosenFilter`, when given, receives the index of the filter pair the user left selected.
 std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std::u16string& filter,
-                               const std::string& proposedPath);
+                               const std::string& proposedPath, int* chosenFilter = nullptr);
+// Test hook: the filter pair that the next scripted Save answer reports as selected (default 0).
+void ScriptSaveFilterChoice(int filterIndex);
 // Test hook: the next file dialogs answer these, in order, without showing anything.
 void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers);
 // Test hook: the next Open dialog is really shown, gets `name` typed into its name field and is
@@ -245,6 +263,20 @@ struct FileDialogRecord {
 };
 // What the last file dialog was asked to show (for tests).
 FileDialogRecord LastFileDialog();
+
+// A small modal box asking for one line of text, with OK and Cancel. Nothing when cancelled.
+std::optional<std::u16string> ShowTextInputDialog(int owner, const std::u16string& title,
+                                                  const std::u16string& prompt,
+                                                  const std::u16string& okText,
+                                                  const std::u16string& cancelText);
+// Test hook: the next text input boxes answer these, in order, without showing anything; an
+// answer of nullopt is a cancel.
+void ScriptTextInputAnswers(const std::vector<std::optional<std::u16string>>& answers);
+
+// Opens the folder in the desktop's file manager. False when nothing could be started.
+bool OpenFolderInFileManager(const std::string& nativeFolder);
+// Test hook: folders are recorded here instead of being opened.
+void RecordOpenedFoldersForTests(std::vector<std::string>* record);
 
 bool SetClipboardText(const std::u16string& text);
 std::u16string ClipboardText();

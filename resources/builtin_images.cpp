@@ -20,7 +20,7 @@ constexpr BuiltinImage kBuiltinImages[] = {
     {7, &embedded::kImage07MenuAbout},  {8, &embedded::kImage08MenuHelp},
     {9, &embedded::kImage09MenuQuit},   {10, &embedded::kImage10RowBusy},
     {11, &embedded::kImage11RowDone},   {12, &embedded::kImage12RowQueued},
-    {13, &embedded::kImage13RowFailed},
+    {13, &embedded::kImage13RowFailed}, {14, &embedded::kImage14RowMismatch},
 };
 
 }  // namespace

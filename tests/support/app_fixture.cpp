@@ -23,6 +23,8 @@ void ResetAppState() {
   AppState.PrefsFolder.clear();
   AppState.PrefsHome.clear();
   AppState.CommandLineSource.clear();
+  AppState.CommandLineVerifyList.clear();
+  AppState.ResultAlgorithm = 0;
   AppState.StringTable.clear();
   AppState.LanguageCatalogue = {};
   AppState.CurrentLanguageItem = 0;
