@@ -122,6 +122,12 @@ void DispatchMainWindowEvent(const platform::Event& event) {
     case EventKind::Close:
       ConfirmQuit(true);
       break;
+    case EventKind::Key:
+      // Delete on the list: the Remove button's flow, question included. The list takes no keys
+      // while a job runs; the check keeps a key queued just before the start from acting.
+      if (event.id == platform::KeyDelete && AppState.JobRunning == 0)
+        DeleteSelectedRows();
+      break;
     case EventKind::Drop:
       if (event.id == FileList)
         AddDroppedPaths(event.paths);
@@ -129,6 +135,8 @@ void DispatchMainWindowEvent(const platform::Event& event) {
     case EventKind::Custom:
       if (event.id == EventJobFinished)
         FinishJob();
+      else if (event.id == EventJobTick)
+        RefreshJobProgress();
       else if (event.id == EventHelpViewerEnded)
         HelpViewerEnded();
       else if (event.id == EventTerminateRequested)

@@ -91,9 +91,11 @@ constexpr int EventHelpViewerEnded = 65537;
 // Posted when the program is asked to end (SIGTERM, SIGHUP); belongs to MainWindow.
 constexpr int EventTerminateRequested = 65538;
 // Queued just before the file list's context menu opens; belongs to MainWindow.
-constexpr int EventListMenuOpening = 65539;
+constexpr int EventListMenuOpening = 65540;
 // The menu position of the file list's context menu (after File, Languages and Help).
 constexpr int kListMenuPosition = 3;
+// Posted ten times a second while a job runs, to refresh the progress bar; belongs to MainWindow.
+constexpr int EventJobTick = 65539;
 
 // The algorithm options in AlgorithmIndex order, the digest-size options in BitsIndex order.
 constexpr ControlId kAlgorithmOptions[] = {Crc32Option, Md5Option, Sha1Option, Sha2Option,

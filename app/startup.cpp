@@ -76,6 +76,7 @@ bool StartUp(int argc, char** argv) {
   BuildLanguageCatalogue();
   ChooseCurrentLanguage();
   LoadLanguageStrings(LanguagePackPath(), AppState.Language);
+  platform::LoadToolkitTranslations(AppState.Language);
   UpdatePresetTexts();
   if (!OpenMainWindow())
     return false;

@@ -9,6 +9,7 @@
 #include <xxhash.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
@@ -313,14 +314,28 @@ bool UnchangedSinceOpened(const struct stat& opened, const struct stat& finished
          SameTime(finished.st_ctim, opened.st_ctim);
 }
 
-void CallBetweenBlocks(void* context, size_t) {
-  reinterpret_cast<void (*)()>(context)();
+// What the window's worker wants to hear of each block: its pause point and its count of bytes.
+struct WorkerBlockContext {
+  void (*betweenBlocks)() = nullptr;
+  ReadProgress* progress = nullptr;
+  int64_t read = 0;
+};
+
+void ReportBlockToWorker(void* context, size_t bytes) {
+  auto* worker = static_cast<WorkerBlockContext*>(context);
+  if (worker->progress != nullptr) {
+    worker->read += static_cast<int64_t>(bytes);
+    worker->progress->read.store(worker->read, std::memory_order_relaxed);
+  }
+  if (worker->betweenBlocks != nullptr)
+    worker->betweenBlocks();
 }
 
 }  // namespace
 
 DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
-                           BlockObserver observer, void* context) {
+                           BlockObserver observer, void* context,
+                           std::atomic<int64_t>* sizeWhenOpened) {
   Hasher hasher;
   if (!StartHasher(hasher, algorithm))
     return Failed(DigestFailure::Unsupported);
@@ -330,6 +345,8 @@ DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorith
   const DigestFailure openFailure = OpenRegularFile(nativePath, file, opened, error);
   if (openFailure != DigestFailure::None)
     return Failed(openFailure, error);
+  if (sizeWhenOpened != nullptr)
+    sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
   int64_t total = 0;
   const DigestFailure readFailure = ReadAllBlocks(file.fd, hasher, total, observer, context, error);
   if (readFailure != DigestFailure::None)
@@ -367,14 +384,15 @@ DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver obse
 }
 
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)()) {
+                            void (*betweenBlocks)(), ReadProgress* progress) {
   const ListAlgorithm id = ListAlgorithmOfWindow(algorithm, sizeBits);
   if (id == ListAlgorithm::None)
     return {};
-  const DigestOutcome outcome =
-      betweenBlocks == nullptr
-          ? DigestOfFile(nativePath, id)
-          : DigestOfFile(nativePath, id, CallBetweenBlocks, reinterpret_cast<void*>(betweenBlocks));
+  WorkerBlockContext worker{betweenBlocks, progress};
+  const DigestOutcome outcome = betweenBlocks == nullptr && progress == nullptr
+                                    ? DigestOfFile(nativePath, id)
+                                    : DigestOfFile(nativePath, id, ReportBlockToWorker, &worker,
+                                                   progress != nullptr ? &progress->size : nullptr);
   std::u16string text(outcome.checksum.begin(), outcome.checksum.end());
   return text;
 }

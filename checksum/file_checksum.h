@@ -1,6 +1,7 @@
 // The checksum of one file, as the lower-case hexadecimal text that the list shows and exports.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -33,8 +34,14 @@ constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
 // is not a readable regular file, a read error, or a file that was replaced or changed while it was
 // read (its size or its modification and change times moved).
 // `betweenBlocks`, when given, is called after every block so that the caller can pause there.
+// `progress`, when given, receives the file's size once it is open and the bytes read so far
+// after every block, so that another thread can show how far the file has got.
+struct ReadProgress {
+  std::atomic<int64_t> size{-1};  // from fstat when the file was opened; -1 until then
+  std::atomic<int64_t> read{0};
+};
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
-                            void (*betweenBlocks)() = nullptr);
+                            void (*betweenBlocks)() = nullptr, ReadProgress* progress = nullptr);
 
 // Why a digest could not be computed, so that a message can name the cause.
 enum class DigestFailure {
@@ -59,8 +66,11 @@ using BlockObserver = void (*)(void* context, size_t bytes);
 // The digest of any list algorithm over the regular file at `nativePath`, by the same rules as
 // FileChecksum: 1 MiB blocks in a buffer per thread, symbolic links followed, anything but a
 // regular file refused before it is opened, a size change while reading is a failure.
+// `sizeWhenOpened`, when given, receives the size fstat reported as the file was opened, before
+// the first block is read.
 DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
-                           BlockObserver observer = nullptr, void* context = nullptr);
+                           BlockObserver observer = nullptr, void* context = nullptr,
+                           std::atomic<int64_t>* sizeWhenOpened = nullptr);
 
 // The digest of everything that can be read from the open descriptor `fd` (standard input: a
 // pipe, a terminal or a redirected file), up to its end.

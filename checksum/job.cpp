@@ -1,17 +1,99 @@
 #include "checksum/job.h"
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "checksum/file_checksum.h"
+#include "checksum/job_progress.h"
 #include "checksum/pause_gate.h"
 #include "checksum/verify.h"
 #include "dialogs/message_dialog.h"
 #include "lang/string_table.h"
+#include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/text.h"
 #include "platform/threads.h"
 
 namespace {
+
+// The bar is refreshed from the meter ten times a second, on the main thread.
+constexpr int kProgressRefreshMs = 100;
+constexpr int64_t kSizingAfterMs = 1000;
+
+// What the worker has got through. The worker changes rows under the lock, and the file being
+// read reports its size and bytes without it (one relaxed store per block), so reading costs
+// nothing extra. The total of the job comes from a thread of its own that looks at every file
+// while the worker reads; it starts only once the job has run for a while (when the rate and
+// the time left appear), so a short job of many small files never pays for it.
+struct JobMeter {
+  std::mutex mutex;
+  int64_t generation = 0;  // one per job; a late total of an earlier job is dropped
+  bool sizing = false;     // the total is being added up (or known)
+  int64_t row = -1;        // the row being read
+  int64_t rowsDone = 0;
+  int64_t rowsTotal = 0;
+  int64_t bytesBefore = 0;  // bytes of the rows already ended
+  int64_t bytesTotal = 0;   // 0 until every size is known
+  std::chrono::steady_clock::time_point start;
+  ReadProgress file;
+};
+JobMeter g_meter;
+
+int64_t SizeOfRow(int row) {
+  return platform::FileSize(platform::ListRowNativePath(MainWindow, FileList, row)).value_or(0);
+}
+
+// Main thread, as the job starts.
+void ResetMeter(int64_t rows) {
+  std::lock_guard lock(g_meter.mutex);
+  ++g_meter.generation;
+  g_meter.sizing = false;
+  g_meter.row = -1;
+  g_meter.rowsDone = 0;
+  g_meter.rowsTotal = rows;
+  g_meter.bytesBefore = 0;
+  g_meter.bytesTotal = 0;
+  g_meter.start = std::chrono::steady_clock::now();
+  g_meter.file.size = -1;
+  g_meter.file.read = 0;
+}
+
+// Main thread: adds up the sizes of all rows on a thread of its own. Until the total is known the
+// share is counted in rows, which is still right (and stays so when no thread can start).
+void StartSizingRows(int64_t generation, int64_t rows) {
+  platform::StartDetachedThread([generation, rows] {
+    int64_t total = 0;
+    for (int row = 0; row < rows; ++row)
+      total += SizeOfRow(row);
+    std::lock_guard lock(g_meter.mutex);
+    if (g_meter.generation == generation)
+      g_meter.bytesTotal = total;
+  });
+}
+
+void MeterRowStarts(int64_t row) {
+  std::lock_guard lock(g_meter.mutex);
+  g_meter.row = row;
+  g_meter.file.size = -1;
+  g_meter.file.read = 0;
+}
+
+void MeterRowEnds(int64_t row) {
+  int64_t size = g_meter.file.size.load();
+  // A file that could not be opened counts with the size it shows, as the total does.
+  if (size < 0)
+    size = SizeOfRow(static_cast<int>(row));
+  std::lock_guard lock(g_meter.mutex);
+  g_meter.rowsDone = row + 1;
+  g_meter.bytesBefore += std::max(size, g_meter.file.read.load());
+  g_meter.row = -1;
+  g_meter.file.size = -1;
+  g_meter.file.read = 0;
+}
 
 constexpr int kJobMenuItems[] = {MenuOpen, MenuQuit, MenuHelp, MenuAbout, MenuWeb};
 constexpr int kJobControls[] = {SourceField, BrowseButton, FileList,       ClipboardButton,
@@ -56,6 +138,9 @@ void StartJob() {
     platform::ListSetRowToolTip(MainWindow, FileList, row, u"");
   }
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
+  ResetMeter(rows);
+  platform::SetProgressText(MainWindow, JobProgress, ProgressBarText({}));
+  platform::StartRepeatingEvent(MainWindow, EventJobTick, kProgressRefreshMs);
   platform::SetControlText(MainWindow, CalculateButton, LookupText(u"tMainCANCEL"));
   SetMenuItemsEnabled(false);
   for (const int control : kJobControls)
@@ -87,6 +172,7 @@ void ChecksumWorker(int64_t algorithm) {
       continue;  // a cancelled job skips every row it has not begun
     }
     Step(row);
+    MeterRowStarts(row);
     AppState.FilesProcessed += 1;
     platform::SetProgressValue(MainWindow, JobProgress, row);
     WaitIfPaused();
@@ -94,7 +180,9 @@ void ChecksumWorker(int64_t algorithm) {
     WaitIfPaused();
     platform::ListSelectOnly(MainWindow, FileList, row);
     const std::string path = platform::ListRowNativePath(MainWindow, FileList, row);
-    const std::u16string checksum = FileChecksum(path, algorithm, bits, WaitIfPaused);
+    const std::u16string checksum =
+        FileChecksum(path, algorithm, bits, WaitIfPaused, &g_meter.file);
+    MeterRowEnds(row);
     WaitIfPaused();
     if (checksum.empty()) {
       platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
@@ -139,7 +227,41 @@ std::u16string JobSummary(bool cancelled, int64_t processed, int64_t rows, int64
          NumberToUtf16(failed) + u" " + LookupText(u"tInfoFILES");
 }
 
+void RefreshJobProgress() {
+  if (AppState.JobRunning != 1)
+    return;
+  JobMeterReading reading;
+  int64_t row = -1;
+  int64_t rowSize = 0;
+  int64_t rowRead = 0;
+  {
+    std::lock_guard lock(g_meter.mutex);
+    row = g_meter.row;
+    rowSize = std::max<int64_t>(g_meter.file.size.load(std::memory_order_relaxed), 0);
+    // A file that grew while it was read counts no more than its size at the start.
+    rowRead = std::min(g_meter.file.read.load(std::memory_order_relaxed), rowSize);
+    reading.rowsDone = g_meter.rowsDone;
+    reading.rowsTotal = g_meter.rowsTotal;
+    reading.bytesDone = g_meter.bytesBefore + rowRead;
+    reading.bytesTotal = g_meter.bytesTotal;
+    reading.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - g_meter.start)
+                            .count();
+    if (!g_meter.sizing && reading.elapsedMs >= kSizingAfterMs) {
+      g_meter.sizing = true;
+      StartSizingRows(g_meter.generation, g_meter.rowsTotal);
+    }
+  }
+  if (row >= 0 && rowSize > 0) {
+    platform::SetProgressFraction(MainWindow, JobProgress, row,
+                                  static_cast<int>(rowRead * 1000 / rowSize));
+  }
+  platform::SetProgressText(MainWindow, JobProgress, ProgressBarText(ComputeJobProgress(reading)));
+}
+
 void FinishJob() {
+  platform::StopRepeatingEvent(MainWindow, EventJobTick);
+  platform::SetProgressText(MainWindow, JobProgress, u"");
   AppState.CancelRequested = 0;
   AppState.JobRunning = 0;
   SetMenuItemsEnabled(true);

@@ -7,6 +7,9 @@
 void StartJob();
 void RequestCancel();
 void FinishJob();
+// Moves the bar inside the current file and writes its text (share, rate, time left) from what
+// the worker has read. Main thread, on every EventJobTick while a job runs.
+void RefreshJobProgress();
 // Holds the worker at its next safe point while a question is open; never blocks the caller.
 void PauseJob();
 void ResumeJob();

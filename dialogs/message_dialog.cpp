@@ -1,5 +1,6 @@
 #include "dialogs/message_dialog.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "app/app_state.h"
@@ -56,6 +57,26 @@ StripShape StripFor(const MessageDialogSpec& spec, int imageWidth, bool hasImage
   }
 }
 
+// The tab stop that lines up what follows the first tab of every line: just past the widest
+// text before a tab. 0 when no line has a tab.
+int TabStopFor(const std::u16string& shownText, int font) {
+  constexpr int kGap = 12;
+  int widest = -1;
+  size_t lineStart = 0;
+  while (lineStart <= shownText.size()) {
+    size_t lineEnd = shownText.find(u'\n', lineStart);
+    if (lineEnd == std::u16string::npos)
+      lineEnd = shownText.size();
+    const size_t tab = shownText.find(u'\t', lineStart);
+    if (tab < lineEnd) {
+      widest = std::max(
+          widest, platform::TextPixelWidth(font, shownText.substr(lineStart, tab - lineStart)));
+    }
+    lineStart = lineEnd + 1;
+  }
+  return widest < 0 ? 0 : widest + kGap;
+}
+
 // Builds the dialog window; false when the window cannot be created.
 bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text) {
   using namespace platform;
@@ -80,11 +101,13 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
     SetControlImage(MessageWindow, DialogImage, static_cast<int>(spec.Image));
   }
   const int textX = hasImage ? image.width + 10 : 5;
+  const std::u16string shownText = ExpandLineBreaks(text);
   CreateControl(MessageWindow, DialogText, ControlKind::Label,
-                {textX, 5, width - textX - 5, height - 40}, ExpandLineBreaks(text));
+                {textX, 5, width - textX - 5, height - 40}, shownText);
   SetLabelAlignment(MessageWindow, DialogText, spec.TextFlags);
   if (spec.Font != -1)
     SetControlFont(MessageWindow, DialogText, static_cast<int>(spec.Font));
+  SetLabelTabStop(MessageWindow, DialogText, TabStopFor(shownText, static_cast<int>(spec.Font)));
   SetControlColours(MessageWindow, DialogText, spec.WindowColor, spec.TextColor);
 
   const StripShape strip = StripFor(spec, image.width, hasImage);

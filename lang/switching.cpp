@@ -87,6 +87,7 @@ void SwitchLanguage(int itemId) {
     return;  // not an item of the Languages menu
   const std::u16string key = language->Key;
   LoadLanguageStrings(LanguagePackPath(), key);
+  platform::LoadToolkitTranslations(key);
   AppState.Language = key;
   if (AppState.CurrentLanguageItem != 0) {
     platform::SetMenuItemChecked(MainWindow, static_cast<int>(AppState.CurrentLanguageItem), false);

@@ -105,10 +105,15 @@ class FileListModel : public QAbstractTableModel {
     if (role == Qt::DisplayRole)
       return ToQString(row.cells[index.column()]);
     if (role == Qt::DecorationRole && index.column() == 0 && row.image >= 0) {
-      return PixmapOf(row.image);
+      return RowIcon(row.image);
     }
-    if (role == Qt::ToolTipRole && !row.toolTip.empty())
-      return ToQString(row.toolTip);
+    // A row's own note (such as expected and computed checksums) is added to the full path; over
+    // the checksum it stands alone, as it already holds that value.
+    if (role == Qt::ToolTipRole && !row.toolTip.empty()) {
+      return ToQString(index.column() == 0 ? row.cells[0] + u"\n" + row.toolTip : row.toolTip);
+    }
+    if (role == Qt::ToolTipRole && !row.cells[index.column()].empty())
+      return ToQString(row.cells[index.column()]);
     return {};
   }
 
@@ -256,6 +261,7 @@ class FileListModel : public QAbstractTableModel {
   }
 
   static std::u16string Utf8Display(const std::string& nativePath);
+  static QIcon RowIcon(int image);
 
   mutable std::mutex mutex_;
   std::vector<Row> rows_;
@@ -266,18 +272,59 @@ class FileListModel : public QAbstractTableModel {
   std::u16string headers_[2];
 };
 
+// The row images tell the four row states apart, so they keep their colours in every look: a
+// disabled list (while a job runs or a dialog is open) and a selected row included.
+QIcon FileListModel::RowIcon(int image) {
+  static std::map<int, std::pair<qint64, QIcon>> cache;
+  const QPixmap pixmap = PixmapOf(image);
+  auto& entry = cache[image];
+  if (entry.first != pixmap.cacheKey() || entry.second.isNull()) {
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+      icon.addPixmap(pixmap, mode);
+    entry = {pixmap.cacheKey(), icon};
+  }
+  return entry.second;
+}
+
 std::u16string FileListModel::Utf8Display(const std::string& nativePath) {
   return FromQString(
       QString::fromUtf8(nativePath.data(), static_cast<qsizetype>(nativePath.size())));
 }
 
-// Draws the grid lines between rows and columns, in the button-face colour.
+// Draws the grid lines between rows and columns, in the button-face colour, and fits each
+// cell's text into the part of the cell the user can see.
 class GridDelegate : public QStyledItemDelegate {
  public:
+  using QStyledItemDelegate::initStyleOption;
   using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The text a cell shows. Paths lose their middle, so the file name stays readable; checksums
+  // lose their end. The width stops at the viewport's edge, so the "…" of a column that reaches
+  // under the vertical scroll bar is still seen.
+  QString ShownText(QStyleOptionViewItem& option, const QModelIndex& index,
+                    const QWidget* viewport) const {
+    initStyleOption(&option, index);
+    if (viewport != nullptr)
+      option.rect.setRight(std::min(option.rect.right(), viewport->rect().right()));
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const Qt::TextElideMode mode = index.column() == 0 ? Qt::ElideMiddle : Qt::ElideRight;
+    return option.fontMetrics.elidedText(option.text, mode,
+                                         std::max(0, textRect.width() - 2 * margin));
+  }
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem shown = option;
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    shown.text = ShownText(shown, index, view != nullptr ? view->viewport() : nullptr);
+    shown.textElideMode = Qt::ElideNone;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
     painter->save();
     painter->setPen(QApplication::palette().color(QPalette::Button).darker(110));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
@@ -295,6 +342,29 @@ class FileListView : public QTreeView {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     Enqueue({EventKind::Drop, window_, control_, DroppedPaths(event->mimeData())});
+  }
+
+  // What the cell at row, column shows right now (for tests).
+  QString ShownText(int row, int column) {
+    executeDelayedItemsLayout();
+    const QModelIndex index = model()->index(row, column);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<GridDelegate*>(itemDelegate())->ShownText(option, index, viewport());
+  }
+
+  // Where the image of `row` is drawn, in the view's own coordinates.
+  QRect ImageRect(int row) {
+    executeDelayedItemsLayout();
+    const QModelIndex index = model()->index(row, 0);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    static_cast<GridDelegate*>(itemDelegate())->initStyleOption(&option, index);
+    return style()
+        ->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this)
+        .translated(viewport()->pos());
   }
 
   FileListView(QWidget* parent, int window, int control)
@@ -331,6 +401,12 @@ class FileListView : public QTreeView {
     ReportActivity();
   }
   void keyPressEvent(QKeyEvent* event) override {
+    // Delete asks the window to remove the selected rows, as the Remove button does.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+      event->accept();
+      Enqueue({EventKind::Key, window_, KeyDelete, {}});
+      return;
+    }
     QTreeView::keyPressEvent(event);
     ReportActivity();
   }
@@ -444,8 +520,16 @@ void FlushControl(ControlRecord& record) {
       const auto clampInt = [](int64_t v) {
         return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
       };
-      bar->setRange(clampInt(record.progressMinimum), clampInt(record.progressMaximum));
-      bar->setValue(clampInt(record.progressValue));
+      // Thousandths of a step, so the bar moves smoothly inside a step; a range too large for
+      // that is shown in whole steps.
+      const int64_t minimum = record.progressMinimum;
+      const int64_t maximum = record.progressMaximum;
+      const bool fine = maximum - minimum <= INT_MAX / 1000 && minimum >= INT_MIN / 1000 &&
+                        maximum <= INT_MAX / 1000;
+      const int64_t scale = fine ? 1000 : 1;
+      const int64_t position = fine ? record.progressPosition.load() : record.progressValue.load();
+      bar->setRange(clampInt(minimum * scale), clampInt(maximum * scale));
+      bar->setValue(clampInt(std::clamp(position, minimum * scale, maximum * scale)));
     }
   }
 }
@@ -589,6 +673,34 @@ bool SimulateListContextMenu(int window, int control) {
   return record->view->ContextMenu() != nullptr && record->view->isEnabled();
 }
 
+std::u16string ListCellShownText(int window, int control, int row, int column) {
+  FlushPendingUpdates();
+  auto* record = FindControl(window, control);
+  if (!record || !record->view || row < 0 || row >= record->model->rowCount() || column < 0 ||
+      column > 1) {
+    return {};
+  }
+  return internal::FromQString(record->view->ShownText(row, column));
+}
+
+Rect ListRowImageRect(int window, int control, int row) {
+  FlushPendingUpdates();
+  auto* record = FindControl(window, control);
+  if (!record || !record->view || row < 0 || row >= record->model->rowCount())
+    return {};
+  const QRect rect = record->view->ImageRect(row);
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+std::u16string ListCellToolTip(int window, int control, int row, int column) {
+  FlushPendingUpdates();
+  auto* record = FindControl(window, control);
+  if (!record || !record->model)
+    return {};
+  return internal::FromQString(
+      record->model->data(record->model->index(row, column), Qt::ToolTipRole).toString());
+}
+
 int ListRowImage(int window, int control, int row) {
   auto* model = ModelOf(window, control);
   return model ? model->Image(row) : -1;
@@ -631,8 +743,49 @@ void SetProgressValue(int window, int control, int64_t value) {
   if (!record || record->kind != ControlKind::ProgressBar)
     return;
   record->progressValue = value;
+  record->progressPosition = value * 1000;
   record->progressDirty = true;
   internal::RequestFlush();
+}
+
+void SetProgressFraction(int window, int control, int64_t value, int permille) {
+  auto* record = FindControl(window, control);
+  if (!record || record->kind != ControlKind::ProgressBar)
+    return;
+  const int64_t wanted = value * 1000 + std::clamp(permille, 0, 999);
+  int64_t current = record->progressPosition.load();
+  do {
+    if (current / 1000 != value || current == wanted)
+      return;
+  } while (!record->progressPosition.compare_exchange_weak(current, wanted));
+  record->progressDirty = true;
+  internal::RequestFlush();
+}
+
+int64_t ProgressPosition(int window, int control) {
+  auto* record = FindControl(window, control);
+  return record ? record->progressPosition.load() : 0;
+}
+
+void SetProgressText(int window, int control, const std::u16string& text) {
+  auto* record = FindControl(window, control);
+  auto* bar = record ? qobject_cast<QProgressBar*>(record->widget.data()) : nullptr;
+  if (bar == nullptr)
+    return;
+  // The bar replaces "%p", "%v" and "%m" in its format; a '%' before anything else stays as it
+  // is, so a lone '%' cannot be taken for a placeholder after a space.
+  QString format = internal::ToQString(text);
+  for (const char16_t letter : {u'p', u'v', u'm'})
+    format.replace(QStringLiteral("%") + QChar(letter), QStringLiteral("%\u2060") + QChar(letter));
+  bar->setFormat(format);
+  bar->setTextVisible(!text.empty());
+}
+
+std::u16string ProgressText(int window, int control) {
+  auto* record = FindControl(window, control);
+  auto* bar = record ? qobject_cast<QProgressBar*>(record->widget.data()) : nullptr;
+  return bar != nullptr && bar->isTextVisible() ? internal::FromQString(bar->text())
+                                                : std::u16string();
 }
 
 void SetProgressRange(int window, int control, int64_t minimum, int64_t maximum) {

@@ -17,14 +17,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -266,6 +270,8 @@ bool Initialise(int& argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   g_application->installEventFilter(new WindowKeyFilter);
+  if (EnvironmentValue("SUMVANE_PALETTE") == "dark")
+    UseDarkPalette();
   // The program's faces resolve to metric-compatible free fonts.
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
@@ -467,6 +473,8 @@ void SetWindowBackground(int window, Colour colour) {
     return;
   QPalette palette = record->client->palette();
   palette.setColor(QPalette::Window, ToQColor(colour));
+  // Labels inherit this: their text must read on the fixed background whatever the theme.
+  palette.setColor(QPalette::WindowText, ToQColor(ContrastingTextColour(colour)));
   record->client->setPalette(palette);
   record->client->setAutoFillBackground(true);
 }
@@ -525,6 +533,54 @@ QWidget* WidgetOf(int window, int control) {
   return record != nullptr ? record->widget.data() : nullptr;
 }
 
+// A plain-text label whose tab stops can be set, so that columns separated by tabs line up
+// whatever the width of the words before the tab.
+class TextLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void SetTabStop(int pixels) {
+    tabStop_ = pixels;
+    update();
+  }
+  int TabStop() const { return tabStop_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (tabStop_ <= 0) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    QTextOption option(alignment());
+    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setTabStopDistance(tabStop_);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRectF(contentsRect()), text(), option);
+  }
+
+ private:
+  int tabStop_ = 0;
+};
+
+// A push button that Return and Enter press as Space does, whatever window it is in. (A window
+// that answers Return itself sees the key first, in WindowKeyFilter.)
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == 0;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      event->accept();
+      if (!event->isAutoRepeat())
+        click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
 QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
                     const std::u16string& text) {
   QWidget* parent = window.client;
@@ -543,7 +599,7 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
       return field;
     }
     case ControlKind::Button: {
-      auto* button = new QPushButton(caption, parent);
+      auto* button = new PushButton(caption, parent);
       button->setAutoDefault(false);
       QObject::connect(button, &QPushButton::clicked, [windowId, control] {
         Enqueue({EventKind::Control, windowId, control, {}});
@@ -566,7 +622,7 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
       return radio;
     }
     case ControlKind::Label: {
-      auto* label = new QLabel(caption, parent);
+      auto* label = new TextLabel(caption, parent);
       label->setTextFormat(Qt::PlainText);  // '&' and '<' are shown as typed
       label->setWordWrap(true);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -721,8 +777,13 @@ void SetControlColours(int window, int control, Colour background, Colour text) 
     palette.setColor(QPalette::Window, ToQColor(background));
     widget->setAutoFillBackground(true);
   }
-  if (text != kDefaultColour)
-    palette.setColor(QPalette::WindowText, ToQColor(text));
+  // A fixed background with the palette's text colour can give white on white under a dark
+  // theme; such text takes the colour that reads on that background instead.
+  const Colour shownText = text == kDefaultColour && background != kDefaultColour
+                               ? ContrastingTextColour(background)
+                               : text;
+  if (shownText != kDefaultColour)
+    palette.setColor(QPalette::WindowText, ToQColor(shownText));
   widget->setPalette(palette);
 }
 
@@ -734,6 +795,22 @@ void SetLabelAlignment(int window, int control, int textFlags) {
   const Qt::Alignment horizontal =
       textFlags >= 0 && textFlags <= 2 ? kAlignments[textFlags] : Qt::AlignLeft;
   label->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void SetLabelTabStop(int window, int control, int pixels) {
+  if (auto* label = dynamic_cast<TextLabel*>(WidgetOf(window, control)))
+    label->SetTabStop(pixels);
+}
+
+int LabelTabStop(int window, int control) {
+  auto* label = dynamic_cast<TextLabel*>(WidgetOf(window, control));
+  return label != nullptr ? label->TabStop() : 0;
+}
+
+int TextPixelWidth(int font, const std::u16string& text) {
+  auto found = g_fonts.find(font);
+  const QFontMetrics metrics(found != g_fonts.end() ? found->second : QApplication::font());
+  return metrics.horizontalAdvance(ToQString(text));
 }
 
 void SetFocus(int window, int control) {
@@ -899,6 +976,8 @@ QList<QKeySequence> SequencesOf(KeyCode key) {
       return {QKeySequence(Qt::Key_Escape)};
     case KeyF1:
       return {QKeySequence(Qt::Key_F1)};
+    case KeyDelete:
+      return {QKeySequence(Qt::Key_Delete)};
   }
   return {};
 }
@@ -1156,7 +1235,111 @@ Colour ButtonFaceColour() {
          (static_cast<Colour>(colour.blue()) << 16);
 }
 
+Colour ContrastingTextColour(Colour background) {
+  const QColor colour = ToQColor(background);
+  // Perceived brightness (ITU-R BT.601 weights), 0 … 255.
+  const int brightness = (299 * colour.red() + 587 * colour.green() + 114 * colour.blue()) / 1000;
+  return brightness >= 128 ? Colour{0} : Colour{0xFFFFFF};
+}
+
+void UseDarkPalette(bool useDark) {
+  static const QPalette original = QApplication::palette();
+  if (!useDark) {
+    QApplication::setPalette(original);
+    return;
+  }
+  QPalette dark;
+  const QColor window(53, 53, 53);
+  const QColor base(35, 35, 35);
+  const QColor light(230, 230, 230);
+  const QColor muted(128, 128, 128);
+  dark.setColor(QPalette::Window, window);
+  dark.setColor(QPalette::WindowText, light);
+  dark.setColor(QPalette::Base, base);
+  dark.setColor(QPalette::AlternateBase, window);
+  dark.setColor(QPalette::ToolTipBase, base);
+  dark.setColor(QPalette::ToolTipText, light);
+  dark.setColor(QPalette::Text, light);
+  dark.setColor(QPalette::Button, window);
+  dark.setColor(QPalette::ButtonText, light);
+  dark.setColor(QPalette::BrightText, Qt::red);
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::black);
+  dark.setColor(QPalette::PlaceholderText, muted);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(QPalette::Disabled, role, muted);
+  QApplication::setPalette(dark);
+}
+
+// ---- Timers ----------------------------------------------------------------------------------
+
+namespace {
+std::map<std::pair<int, int>, QTimer*> g_repeatingEvents;
+}  // namespace
+
+void StartRepeatingEvent(int window, int eventId, int intervalMs) {
+  QTimer*& timer = g_repeatingEvents[{window, eventId}];
+  if (timer == nullptr) {
+    timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [window, eventId] {
+      Enqueue({EventKind::Custom, window, eventId, {}});
+    });
+  }
+  timer->start(intervalMs);
+}
+
+void StopRepeatingEvent(int window, int eventId) {
+  auto found = g_repeatingEvents.find({window, eventId});
+  if (found != g_repeatingEvents.end())
+    found->second->stop();
+}
+
+// ---- The toolkit's own texts -----------------------------------------------------------------
+
+bool LoadToolkitTranslations(const std::u16string& languageKey) {
+  static QTranslator* installed = nullptr;
+  if (installed != nullptr) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  // Our language keys ("pt_BR") are locale names; the translator tries "pt_BR", then "pt".
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(ToQString(languageKey)), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  installed = translator.release();
+  QCoreApplication::installTranslator(installed);
+  return true;
+}
+
+std::u16string ToolkitText(const char* context, const char* source) {
+  return FromQString(QCoreApplication::translate(context, source));
+}
+
 // ---- Test hooks ------------------------------------------------------------------------------
+
+Pixels GrabControl(int window, int control) {
+  QWidget* widget = WidgetOf(window, control);
+  if (widget == nullptr)
+    return {};
+  FlushPendingUpdates();
+  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Pixels pixels;
+  pixels.width = image.width();
+  pixels.height = image.height();
+  pixels.colours.reserve(static_cast<size_t>(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = image.pixel(x, y);
+      pixels.colours.push_back(static_cast<Colour>(qRed(rgb)) |
+                               (static_cast<Colour>(qGreen(rgb)) << 8) |
+                               (static_cast<Colour>(qBlue(rgb)) << 16));
+    }
+  }
+  return pixels;
+}
 
 void SimulateClick(int window, int control) {
   ControlRecord* record = FindControl(window, control);

@@ -47,7 +47,8 @@ bool IsInitialised();
 enum class EventKind { None, Control, Menu, Size, Close, Drop, Key, Custom };
 
 // Keys a window can ask to receive as Key events (see AddKeyShortcut).
-enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3 };
+// The file list reports Delete as a Key event of its window by itself.
+enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3, KeyDelete = 4 };
 
 struct Event {
   EventKind kind = EventKind::None;
@@ -163,11 +164,26 @@ void SetControlColours(int window, int control, Colour background, Colour text);
 void SetLabelAlignment(int window, int control, int textFlags);  // 0 left, 1 centre, 2 right
 void SetFocus(int window, int control);
 
-// Progress bar. SetProgressValue: any thread.
+// Progress bar. SetProgressValue and SetProgressFraction: any thread.
 void SetProgressRange(int window, int control, int64_t minimum, int64_t maximum);
 void SetProgressValue(int window, int control, int64_t value);
+// Moves the bar `permille` thousandths of one step beyond `value`, when the bar still stands at
+// `value` (a fraction computed for a step the bar has left is dropped). SetProgressValue puts
+// the fraction back to 0.
+void SetProgressFraction(int window, int control, int64_t value, int permille);
+// The text shown inside the bar; the empty text shows none. Main thread.
+void SetProgressText(int window, int control, const std::u16string& text);
+std::u16string ProgressText(int window, int control);
 int64_t ProgressValue(int window, int control);
 int64_t ProgressMaximum(int window, int control);
+// Where the bar stands in thousandths of a step: value × 1000 + fraction.
+int64_t ProgressPosition(int window, int control);
+
+// Labels: the distance between tab stops in logical pixels; 0 keeps the toolkit's default.
+void SetLabelTabStop(int window, int control, int pixels);
+int LabelTabStop(int window, int control);
+// The width in logical pixels of one line of text in `font` (-1: the default font).
+int TextPixelWidth(int font, const std::u16string& text);
 
 // ---- The file list ---------------------------------------------------------------------------
 // Rows keep their path twice: as display text (column 0) and as the native bytes it came from,
@@ -204,6 +220,12 @@ bool AddListContextMenu(int window, int control, int position, int openingEvent)
 // Test hook: asks the list for its context menu as the Menu key would. False when it has none or
 // is disabled.
 bool SimulateListContextMenu(int window, int control);
+// Main thread: the text a cell shows as drawn now (shortened to its visible width) and the tool
+// tip that shows it in full.
+std::u16string ListCellShownText(int window, int control, int row, int column);
+std::u16string ListCellToolTip(int window, int control, int row, int column);
+// Where a row's image is drawn, in the coordinates of GrabControl's picture of the list.
+Rect ListRowImageRect(int window, int control, int row);
 // Makes `row` the only selected row, gives it the focus mark and scrolls it into view.
 void ListSelectOnly(int window, int control, int row);
 // Applies what other threads changed in rows and progress bars now (normally done coalesced).
@@ -283,6 +305,25 @@ std::u16string ClipboardText();
 
 // The system's button-face colour.
 Colour ButtonFaceColour();
+// Black or white, whichever reads better on `background`.
+Colour ContrastingTextColour(Colour background);
+// Gives the whole program a dark set of colours, as a dark desktop theme would (false: the
+// colours it had before). Initialise applies it by itself when SUMVANE_PALETTE=dark.
+void UseDarkPalette(bool dark = true);
+
+// ---- Timers ----------------------------------------------------------------------------------
+
+// Posts a Custom event `eventId` of `window` every `intervalMs` milliseconds until stopped.
+void StartRepeatingEvent(int window, int eventId, int intervalMs);
+void StopRepeatingEvent(int window, int eventId);
+
+// ---- The toolkit's own texts -----------------------------------------------------------------
+
+// Makes the toolkit's own texts (those of the file dialogs) follow the language `languageKey`
+// ("de_DE"). False when the toolkit has no translation for it; its texts are English then.
+bool LoadToolkitTranslations(const std::u16string& languageKey);
+// The toolkit's text for `source` in `context`, as its dialogs would show it now (for tests).
+std::u16string ToolkitText(const char* context, const char* source);
 
 // ---- Test hooks ------------------------------------------------------------------------------
 
@@ -297,6 +338,14 @@ void SimulateDrop(int window, int control, const std::string& uriList);
 void SimulateClose(int window);
 // Activates a menu item as a click on it would.
 void SimulateMenu(int window, int item);
+// The pixels of a control as drawn now, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<Colour> colours;
+  Colour At(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
+};
+Pixels GrabControl(int window, int control);
 // What a button, frame, menu title or menu item shows, shortcut marks resolved.
 std::u16string ShownControlText(int window, int control);
 std::u16string ShownMenuTitle(int window, int position);

@@ -48,6 +48,7 @@ struct ControlRecord {
   std::atomic<int64_t> progressMinimum{0};
   std::atomic<int64_t> progressMaximum{100};
   std::atomic<int64_t> progressValue{0};
+  std::atomic<int64_t> progressPosition{0};  // value × 1000 + the fraction of the next step
   std::atomic<bool> progressDirty{false};
   FileListModel* model = nullptr;  // FileList only; owned by the view
   FileListView* view = nullptr;

@@ -10,8 +10,8 @@ SUMVANE_PACKAGES=(
   qt6-base-dev libgl-dev libarchive-dev libpng-dev libssl-dev zlib1g-dev
   libdeflate-dev libisal-dev libxcb1-dev libxxhash-dev
   libgtest-dev clang libclang-rt-14-dev openssl
-  xvfb xdotool xclip x11-utils python3 imagemagick
-  fonts-liberation fonts-dejavu-core fonts-ipafont-gothic
+  xvfb xdotool xclip x11-utils python3
+  fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )
 
 step() { printf '\n==> %s\n' "$*"; }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 #include "app/event_loop.h"
 #include "checksum/file_checksum.h"
@@ -294,6 +295,78 @@ TEST_F(JobTest, ThousandsOfRowsCostFewRepaints) {
   // Five changes per row; coalescing folds them into a repaint every few tens of milliseconds.
   EXPECT_LT(platform::ListRepaintCount() - before, kRows / 10);
   EXPECT_EQ(Image(kRows - 1), ImageRowFailed);
+}
+
+TEST_F(JobTest, BarMovesInsideABigFileAndShowsTheJobsShareOnlyWhileItRuns) {
+  AppState.StringTable[u"tProgPERCENT"] = u"%1%";
+  AppState.StringTable[u"tProgSPEED"] = u"%1 MB/s";
+  AppState.StringTable[u"tProgLEFT"] = u"%1 left";
+  temp.WriteFile("job/a_small", "abc");
+  temp.WriteFile("job/b_big", std::string(size_t{64} << 20, 'x'));
+  AddPath(temp.path() + "job");
+  AppState.Algorithm = AlgorithmSha3;
+  platform::SetControlChecked(MainWindow, Bits512Option, true);
+  // Some tens of milliseconds into the big file, the job is held where it stands, so the bar
+  // can be looked at in the middle of the file.
+  std::thread pauser;
+  g_step = [&](int row) {
+    if (row == 1) {
+      pauser = std::thread([] {
+        platform::SleepMilliseconds(60);
+        PauseWorker();
+      });
+    }
+  };
+  ScriptMessageDialogAnswers({0});
+  const long pausesBefore = WorkerPauseCount();
+  DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
+  EXPECT_FALSE(platform::ProgressText(MainWindow, JobProgress).empty());
+  int ticksWhilePaused = 0;
+  int64_t midFilePosition = -1;
+  std::u16string midFileText;
+  while (AppState.JobRunning == 1) {
+    const platform::Event event = platform::WaitEvent();
+    DispatchEvent(event);
+    if (event.kind != platform::EventKind::Custom || event.id != EventJobTick ||
+        WorkerPauseCount() == pausesBefore || midFilePosition >= 0) {
+      continue;
+    }
+    // A dozen refreshes after the pause the worker has long reached its gate, and the job has
+    // run for over a second, so the rate and the time left are known.
+    if (++ticksWhilePaused == 12) {
+      midFilePosition = platform::ProgressPosition(MainWindow, JobProgress);
+      midFileText = platform::ProgressText(MainWindow, JobProgress);
+      EXPECT_EQ(platform::ProgressValue(MainWindow, JobProgress), 1);  // row 1 of 2 so far
+      ResumeWorker();
+    }
+  }
+  pauser.join();
+  // Between the start of row 1 (1000) and the start of a row 2 that does not exist (2000).
+  EXPECT_GT(midFilePosition, 1000);
+  EXPECT_LT(midFilePosition, 2000);
+  ASSERT_FALSE(midFileText.empty());
+  EXPECT_NE(midFileText.find(u"%"), std::u16string::npos);
+  EXPECT_NE(midFileText.find(u" left"), std::u16string::npos);
+  // The row-boundary values stay as they were: maximum = rows, 0 at the end, no text.
+  EXPECT_EQ(platform::ProgressMaximum(MainWindow, JobProgress), 2);
+  EXPECT_EQ(platform::ProgressValue(MainWindow, JobProgress), 0);
+  EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 0);
+  EXPECT_TRUE(platform::ProgressText(MainWindow, JobProgress).empty());
+  EXPECT_EQ(Image(1), ImageRowDone);
+}
+
+TEST_F(JobTest, BarFractionIsDroppedOnceTheBarHasLeftItsRow) {
+  platform::SetProgressRange(MainWindow, JobProgress, 0, 4);
+  platform::SetProgressValue(MainWindow, JobProgress, 1);
+  platform::SetProgressFraction(MainWindow, JobProgress, 1, 500);
+  EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 1500);
+  EXPECT_EQ(platform::ProgressValue(MainWindow, JobProgress), 1);
+  platform::SetProgressValue(MainWindow, JobProgress, 2);
+  EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 2000);
+  platform::SetProgressFraction(MainWindow, JobProgress, 1, 900);  // computed for row 1: late
+  EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 2000);
+  platform::SetProgressFraction(MainWindow, JobProgress, 2, 5000);  // never a whole step
+  EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 2999);
 }
 
 TEST_F(JobTest, SummaryUsesBackslashBetweenCountsAndLiteralLineBreaks) {

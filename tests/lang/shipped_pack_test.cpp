@@ -6,13 +6,17 @@
 #include <regex>
 #include <set>
 
+#include "checksum/job.h"
+#include "dialogs/message_dialog.h"
 #include "lang/loading.h"
+#include "lang/string_table.h"
 #include "lang/text_keys.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/text.h"
 #include "settings/keyed_text_file.h"
 #include "tests/lang/pack_test_support.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -121,6 +125,48 @@ TEST_F(LanguagePackTest, BuiltPackGivesTheMenuOfTenLanguagesWithFlagsAndTexts) {
       EXPECT_FALSE(AppState.StringTable[textKey].empty()) << Narrow(textKey);
     }
     EXPECT_EQ(AppState.StringTable[u"tLangFileNAME"], name);
+  }
+}
+
+// The job summary shows two labels, each followed by a tab and a number; in every shipped
+// language both numbers start at the same place, past the wider label.
+class SummaryLayoutTest : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    SetMessageDialogOpenHook(nullptr);
+    MainWindowTest::TearDown();
+  }
+};
+
+struct SummaryLayout {
+  int tabStop = 0;
+  int labelWidth = 0;
+};
+SummaryLayout g_layout;
+void MeasureAndClose() {
+  g_layout.tabStop = platform::LabelTabStop(MessageWindow, DialogText);
+  g_layout.labelWidth = platform::ControlRect(MessageWindow, DialogText).width;
+  platform::SimulateClick(MessageWindow, DialogRightButton);
+}
+
+TEST_F(SummaryLayoutTest, NumberColumnsLineUpInEveryShippedLanguage) {
+  ShowMainWindowAndSettle();
+  SetMessageDialogOpenHook(MeasureAndClose);
+  for (const auto& [key, name] : kShippedLanguages) {
+    SCOPED_TRACE(Narrow(key));
+    AppState.StringTable.clear();
+    LoadLanguageStrings(SUMVANE_BUILT_PACK, key);
+    UpdatePresetTexts();
+    g_layout = {};
+    ShowMessageDialog(AppState.NoticePreset, JobSummary(false, 32, 32, 0));
+    // Each label ends before the first tab stop, so both numbers stand at that stop.
+    for (const char16_t* label : {u"tInfoFILESPROCESSED", u"tInfoERRORCALCULATE"}) {
+      EXPECT_LT(platform::TextPixelWidth(FontDialog, LookupText(label)), g_layout.tabStop)
+          << Narrow(label);
+    }
+    // And the numbers still fit on their lines.
+    EXPECT_LT(g_layout.tabStop + platform::TextPixelWidth(FontDialog, u"32\\32"),
+              g_layout.labelWidth);
   }
 }
 

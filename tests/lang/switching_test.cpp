@@ -96,6 +96,18 @@ TEST_F(SwitchingTest, ChoosingALanguageRelabelsEverythingAndMovesTheCheckMark) {
   EXPECT_EQ(platform::ControlText(MainWindow, Sha3Option), u"SHA3");
 }
 
+TEST_F(SwitchingTest, TheToolkitsOwnDialogTextsFollowTheChosenLanguage) {
+  StartWith(pack, u"en_GB");
+  const std::u16string english = platform::ToolkitText("QFileDialog", "Look in:");
+  SwitchLanguage(ItemOf(u"Deutsch"));
+  const std::u16string german = platform::ToolkitText("QFileDialog", "Look in:");
+  EXPECT_NE(german, u"Look in:");
+  EXPECT_FALSE(german.empty());
+  SwitchLanguage(ItemOf(u"English"));
+  EXPECT_EQ(platform::ToolkitText("QFileDialog", "Look in:"), english);
+  EXPECT_EQ(english, u"Look in:");
+}
+
 TEST_F(SwitchingTest, ChoosingTheCheckedLanguageDoesNotReloadIt) {
   StartWith(pack, u"de_DE");
   AppState.StringTable[u"tMainHASH"] = u"changed";

@@ -1,0 +1,33 @@
+// How far a checksum job has got, from the bytes it has read, and the text the bar shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct JobMeterReading {
+  int64_t rowsDone = 0;
+  int64_t rowsTotal = 0;
+  // Bytes of the rows already ended (read, failed or skipped) plus what the current row has read.
+  int64_t bytesDone = 0;
+  int64_t bytesTotal = 0;  // the sizes of all rows; 0 while not yet known
+  int64_t elapsedMs = 0;
+};
+
+struct JobProgressFigures {
+  int64_t permille = 0;         // 0 … 1000
+  int64_t bytesPerSecond = -1;  // -1 while not yet known
+  int64_t secondsLeft = -1;     // -1 while not yet known
+  bool operator==(const JobProgressFigures&) const = default;
+};
+
+// The share done is counted in bytes, so a big file weighs as much as it takes to read; a job
+// whose rows have no bytes at all (empty or unreadable files), or whose total is not known yet,
+// is counted in rows. The rate and the time left wait for a second of reading and some bytes, so
+// the first figures are not wild; the time left also waits for the total.
+JobProgressFigures ComputeJobProgress(const JobMeterReading& reading);
+
+// "37 % · 812 MB/s · 0:12 left" in the current language. Parts whose text the language lacks
+// are left out, so a language without them shows just the percentage.
+std::u16string ProgressBarText(const JobProgressFigures& progress);
+// "0:07", "12:34", "1:02:03".
+std::u16string DurationText(int64_t seconds);
