@@ -1,7 +1,9 @@
 #include "checksum/verify.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "app/app_state.h"
 #include "app/event_loop.h"
@@ -252,6 +254,16 @@ void OpenFolderOfSelection() {
 }
 
 void VerifyStartupList() {
-  if (!AppState.CommandLineVerifyList.empty())
-    VerifyWithList(AppState.CommandLineVerifyList);
+  std::string list = AppState.CommandLineVerifyList;
+  if (list.empty())
+    return;
+  // Rows get full paths, as from every other source, and Save can then name them relative to
+  // wherever the user saves.
+  std::error_code error;
+  if (list.front() != '/') {
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error)
+      list = WithTrailingSeparator(here.string()) + list;
+  }
+  VerifyWithList(list);
 }

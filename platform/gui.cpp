@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -1144,9 +1145,12 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   dialog.selectFile(proposed.mid(slash + 1));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
-  if (chosenFilter != nullptr)
-    *chosenFilter = std::max<int>(
-        0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
+  // The entry the user left in the file-type box; its text may differ from the filter we gave
+  // (details hidden), so the box's position is what counts.
+  if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      types != nullptr && chosenFilter != nullptr) {
+    *chosenFilter = std::max(0, types->currentIndex());
+  }
   return NativeOf(dialog.selectedFiles().front());
 }
 

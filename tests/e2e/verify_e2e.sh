@@ -17,7 +17,9 @@ printf 'third file' >"$data/gamma.iso"
 printf 'X' | dd of="$data/beta.iso" bs=1 seek=1000 conv=notrunc status=none  # damaged in transit
 
 # Started in the list's folder with a relative list name, as a file manager or a shell would.
-(cd "$data" && start_app "$PROGRAM_DIR/Sumvane" --verify SHA256SUMS)
+cd "$data"
+start_app "$PROGRAM_DIR/Sumvane" --verify SHA256SUMS
+cd - >/dev/null
 window=$(main_window)
 xdotool windowfocus --sync "$window"
 size=$(window_size "$window")
@@ -31,7 +33,7 @@ shots="${SUMVANE_SHOTS:-}"
 xdotool key Return
 wait_visible_windows -le 1 || fail "the summary did not close"
 sleep 0.5
-import -window "$window" "ppm:$WORK/window.ppm"
+import -window "$window" -depth 8 "ppm:$WORK/window.ppm"
 [ -n "$shots" ] && import -window root "$shots/verify-rows.png"
 found=$(python3 "$marks" "$WORK/window.ppm")
 [ "$found" = "done mismatch done" ] || fail "row images: '$found' instead of 'done mismatch done'"
@@ -42,12 +44,14 @@ wait_visible_windows -ge 2 || fail "the save dialog did not open"
 sleep 0.8
 xdotool key --delay 100 ctrl+a
 xdotool type --delay 20 "$data/checked"
-# The filter box follows the name field in the tab order; Home, Down, Down picks the third pair.
-for _ in 1 2; do
-  xdotool key --delay 100 Tab
-done
-sleep 0.3
-xdotool key --delay 150 Home Down Down
+# The file-type box lies along the dialog's bottom edge, left of Cancel: open it and take the
+# third entry, the GNU list.
+dialog=$(xdotool search --onlyvisible --name "^Save results$" | head -n1)
+[ -n "$dialog" ] || fail "the save dialog is not titled as expected"
+dialog_size=$(window_size "$dialog")
+xdotool mousemove --window "$dialog" $((${dialog_size%x*} / 2)) $((${dialog_size#*x} - 20)) click 1
+sleep 0.5
+xdotool key --delay 150 Down Down Return
 sleep 0.3
 [ -n "$shots" ] && import -window root "$shots/verify-save-dialog.png"
 xdotool key Return

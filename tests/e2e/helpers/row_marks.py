@@ -50,13 +50,15 @@ def main():
             if k:
                 counts[k] = counts.get(k, 0) + 1
         rows.append({k for k, n in counts.items() if n >= 4})
-    # Consecutive pixel rows of the same kind form one image.
+    # Pixel rows of the same kind less than 5 rows apart belong to one image (the white sign of the
+    # mismatch image leaves rows with little colour); rows of the list are 17 or more apart.
     marks = []
-    previous = set()
-    for found in rows:
-        for k in sorted(found - previous):
-            marks.append(k)
-        previous = found
+    last_seen = {}
+    for y, found in enumerate(rows):
+        for k in sorted(found):
+            if y - last_seen.get(k, -100) >= 5:
+                marks.append(k)
+            last_seen[k] = y
     print(' '.join(marks))
 
 
