@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "dialogs/message_dialog_spec.h"
+#include "app/message_dialog_spec.h"
 #include "lang/catalogue.h"
 
 struct AppStateRecord {
@@ -57,3 +57,7 @@ struct AppStateRecord {
 };
 
 extern AppStateRecord AppState;
+
+// Puts every field back to its initial value, as at the start of the process: for headless
+// runs that start the program's steps over (tests). No other thread may be using the state.
+void RestoreInitialAppState();

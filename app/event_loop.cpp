@@ -4,6 +4,7 @@
 #include "app/ids.h"
 #include "app/main_window.h"
 #include "checksum/export.h"
+#include "checksum/file_checksum.h"
 #include "checksum/intake.h"
 #include "checksum/job.h"
 #include "checksum/verify.h"
@@ -206,7 +207,7 @@ void DeleteAllRows() {
 }
 
 void ChooseAlgorithm(int option) {
-  for (int64_t index = 0; index < 5; ++index) {
+  for (int64_t index = 0; index < kAlgorithmCount; ++index) {
     if (kAlgorithmOptions[index] == option)
       AppState.Algorithm = index;
   }

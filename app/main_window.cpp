@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/product_info.h"
+#include "checksum/file_checksum.h"
 #include "lang/string_table.h"
 
 namespace {
@@ -113,6 +114,17 @@ constexpr MenuEntry kFixedMenuEntries[] = {
     {kHelpMenu, MenuWeb, u"tMenuOPENWEB", ImageWeb},
 };
 
+// The texts of the window that its control table does not carry.
+constexpr char16_t kSourceToolTipKey[] = u"tMainSOURCETIP";
+constexpr const char16_t* kListHeaderKeys[] = {u"tMainFILENAME", u"tMainHASH"};
+
+// Calculate turns into Cancel while a job runs.
+const char16_t* CaptionKeyOf(const ControlSpec& spec) {
+  if (spec.id == CalculateButton && AppState.JobRunning == 1)
+    return u"tMainCANCEL";
+  return spec.text;
+}
+
 template <size_t N>
 void AddEntries(const MenuEntry (&entries)[N], int position) {
   for (const MenuEntry& entry : entries) {
@@ -146,7 +158,8 @@ platform::Rect ControlLayoutRect(int control, int width, int height) {
 }
 
 void EnableBitsOptionsFor(int64_t algorithm) {
-  const bool enabled = algorithm != 0 && algorithm != 1 && algorithm != 2;
+  const bool enabled =
+      algorithm != AlgorithmCrc32 && algorithm != AlgorithmMd5 && algorithm != AlgorithmSha1;
   for (const ControlId option : kBitsOptions) {
     platform::SetControlEnabled(MainWindow, option, enabled);
   }
@@ -177,10 +190,10 @@ void BuildMainMenu() {
 }
 
 void RestoreSelections() {
-  if (AppState.Bits >= 0 && AppState.Bits < 4) {
+  if (AppState.Bits >= 0 && AppState.Bits < kBitsCount) {
     platform::SetControlChecked(MainWindow, kBitsOptions[AppState.Bits], true);
   }
-  if (AppState.Algorithm >= 0 && AppState.Algorithm < 5) {
+  if (AppState.Algorithm >= 0 && AppState.Algorithm < kAlgorithmCount) {
     platform::SetControlChecked(MainWindow, kAlgorithmOptions[AppState.Algorithm], true);
   }
   EnableBitsOptionsFor(AppState.Algorithm);
@@ -225,9 +238,9 @@ bool OpenMainWindow() {
     if (!spec.enabledAtStart)
       platform::SetControlEnabled(MainWindow, spec.id, false);
   }
-  platform::SetControlToolTip(MainWindow, SourceField, LookupText(u"tMainSOURCETIP"));
-  platform::ListSetHeader(MainWindow, FileList, 0, LookupText(u"tMainFILENAME"));
-  platform::ListSetHeader(MainWindow, FileList, 1, LookupText(u"tMainHASH"));
+  platform::SetControlToolTip(MainWindow, SourceField, LookupText(kSourceToolTipKey));
+  for (int column = 0; column < static_cast<int>(std::size(kListHeaderKeys)); ++column)
+    platform::ListSetHeader(MainWindow, FileList, column, LookupText(kListHeaderKeys[column]));
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
@@ -244,4 +257,25 @@ void LayoutControls(int width, int height) {
   const int half = ControlLayoutRect(FileList, width, height).width / 2;
   platform::ListSetColumnWidth(MainWindow, FileList, 0, half);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, half);
+}
+
+void RelabelMainWindow() {
+  // The same tables that built the window, so a text added there follows a language switch.
+  for (int position = 0; position < static_cast<int>(std::size(kMenuTitles)); ++position)
+    platform::SetMenuTitle(MainWindow, position, LookupText(kMenuTitles[position]));
+  for (const MenuEntry& entry : kFixedMenuEntries) {
+    if (entry.item >= 0)
+      platform::SetMenuItemText(MainWindow, entry.item, LookupText(entry.key));
+  }
+  for (const MenuEntry& entry : kListMenuEntries) {
+    if (entry.item >= 0)
+      platform::SetMenuItemText(MainWindow, entry.item, LookupText(entry.key));
+  }
+  for (const ControlSpec& spec : kControls) {
+    if (spec.textIsKey)
+      platform::SetControlText(MainWindow, spec.id, LookupText(CaptionKeyOf(spec)));
+  }
+  platform::SetControlToolTip(MainWindow, SourceField, LookupText(kSourceToolTipKey));
+  for (int column = 0; column < static_cast<int>(std::size(kListHeaderKeys)); ++column)
+    platform::ListSetHeader(MainWindow, FileList, column, LookupText(kListHeaderKeys[column]));
 }

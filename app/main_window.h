@@ -9,6 +9,8 @@
 bool OpenMainWindow();
 void BuildMainMenu();
 void RestoreSelections();
+// Sets every text of the window, menus included, anew from the current language.
+void RelabelMainWindow();
 // Moves and sizes the controls for a client area of W × H below the menu bar.
 void LayoutControls(int width, int height);
 // Where the layout puts a control for a client area of W × H (for tests and callers).

@@ -4,6 +4,7 @@
 #include "app/event_loop.h"
 #include "app/ids.h"
 #include "app/main_window.h"
+#include "checksum/file_checksum.h"
 #include "checksum/intake.h"
 #include "checksum/verify.h"
 #include "dialogs/help.h"
@@ -65,11 +66,17 @@ void ReadCommandLine(int argc, char** argv) {
   }
 }
 
-bool StartUp(int argc, char** argv) {
+void PrepareDialogPresets() {
   AppState.ButtonFaceColour = platform::ButtonFaceColour();
   InitDialogPresets();
+}
+
+void CreateFontsAndImages() {
   CreateFonts();
   DecodeBuiltinImages();
+}
+
+void LoadPreferencesAndLanguage(int argc, char** argv) {
   ReadCommandLine(argc, argv);
   LocatePreferences();
   AppState.DialogYesFirst = 1;
@@ -78,6 +85,9 @@ bool StartUp(int argc, char** argv) {
   LoadLanguageStrings(LanguagePackPath(), AppState.Language);
   platform::LoadToolkitTranslations(AppState.Language);
   UpdatePresetTexts();
+}
+
+bool OpenStartWindow() {
   if (!OpenMainWindow())
     return false;
   AddStartupPath();
@@ -87,13 +97,20 @@ bool StartUp(int argc, char** argv) {
   return true;
 }
 
+bool StartUp(int argc, char** argv) {
+  PrepareDialogPresets();
+  CreateFontsAndImages();
+  LoadPreferencesAndLanguage(argc, argv);
+  return OpenStartWindow();
+}
+
 void ReadBackSelections() {
-  for (int64_t index = 0; index < 5; ++index) {
+  for (int64_t index = 0; index < kAlgorithmCount; ++index) {
     if (platform::IsControlChecked(MainWindow, kAlgorithmOptions[index])) {
       AppState.Algorithm = index;
     }
   }
-  for (int64_t index = 0; index < 4; ++index) {
+  for (int64_t index = 0; index < kBitsCount; ++index) {
     if (platform::IsControlChecked(MainWindow, kBitsOptions[index]))
       AppState.Bits = index;
   }

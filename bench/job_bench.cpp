@@ -20,7 +20,7 @@
 namespace {
 
 int64_t BitsIndexOf(int64_t bits) {
-  for (int64_t index = 0; index < 4; ++index) {
+  for (int64_t index = 0; index < kBitsCount; ++index) {
     if (kDigestBitsByIndex[index] == bits)
       return index;
   }
@@ -37,10 +37,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!platform::Initialise(argc, argv))
     return 1;
-  AppState.ButtonFaceColour = platform::ButtonFaceColour();
-  InitDialogPresets();
-  CreateFonts();
-  DecodeBuiltinImages();
+  PrepareDialogPresets();
+  CreateFontsAndImages();
   AppState.DialogYesFirst = 1;
   AppState.Algorithm = std::atol(argv[2]);
   AppState.Bits = BitsIndexOf(std::atol(argv[3]));

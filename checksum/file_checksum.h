@@ -24,6 +24,7 @@ enum BitsIndex : int64_t {
   Bits384 = 2,
   Bits512 = 3,
 };
+constexpr int64_t kBitsCount = 4;
 // Digest size in bits by BitsIndex.
 constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
 

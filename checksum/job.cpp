@@ -275,7 +275,7 @@ void FinishJob() {
   platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
   SetOptionsEnabled(kAlgorithmOptions, std::size(kAlgorithmOptions), true);
   SetOptionsEnabled(kBitsOptions, std::size(kBitsOptions),
-                    AppState.Algorithm == 3 || AppState.Algorithm == 4);
+                    AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3);
   // Rows with an expected checksum get their verdict; only then does the summary grow a line.
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(),

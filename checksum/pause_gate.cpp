@@ -5,46 +5,46 @@
 
 namespace {
 
-std::mutex gateLock;
-std::condition_variable gateOpened;
-bool paused = false;  // guarded by gateLock
-long pauseCount = 0;  // guarded by gateLock
-long holdCount = 0;   // guarded by gateLock
+std::mutex g_gateLock;
+std::condition_variable g_gateOpened;
+bool g_paused = false;  // guarded by g_gateLock
+long g_pauseCount = 0;  // guarded by g_gateLock
+long g_holdCount = 0;   // guarded by g_gateLock
 
 }  // namespace
 
 void PauseWorker() {
-  std::lock_guard<std::mutex> lock(gateLock);
-  paused = true;
-  ++pauseCount;
+  std::lock_guard<std::mutex> lock(g_gateLock);
+  g_paused = true;
+  ++g_pauseCount;
 }
 
 void ResumeWorker() {
   {
-    std::lock_guard<std::mutex> lock(gateLock);
-    paused = false;
+    std::lock_guard<std::mutex> lock(g_gateLock);
+    g_paused = false;
   }
-  gateOpened.notify_all();
+  g_gateOpened.notify_all();
 }
 
 long WorkerPauseCount() {
-  std::lock_guard<std::mutex> lock(gateLock);
-  return pauseCount;
+  std::lock_guard<std::mutex> lock(g_gateLock);
+  return g_pauseCount;
 }
 
 long WorkerHoldCount() {
-  std::lock_guard<std::mutex> lock(gateLock);
-  return holdCount;
+  std::lock_guard<std::mutex> lock(g_gateLock);
+  return g_holdCount;
 }
 
 bool IsWorkerPaused() {
-  std::lock_guard<std::mutex> lock(gateLock);
-  return paused;
+  std::lock_guard<std::mutex> lock(g_gateLock);
+  return g_paused;
 }
 
 void WaitIfPaused() {
-  std::unique_lock<std::mutex> lock(gateLock);
-  if (paused)
-    ++holdCount;
-  gateOpened.wait(lock, [] { return !paused; });
+  std::unique_lock<std::mutex> lock(g_gateLock);
+  if (g_paused)
+    ++g_holdCount;
+  g_gateOpened.wait(lock, [] { return !g_paused; });
 }

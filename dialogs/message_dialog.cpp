@@ -34,29 +34,6 @@ Captions SplitCaptions(const std::u16string& buttons) {
   return {true, buttons.substr(0, bar), buttons.substr(bar + 1, secondEnd - (bar + 1))};
 }
 
-// Where the strip goes: x and width by style; the top edge is always H − 35.
-struct StripShape {
-  bool exists = false;
-  int x = 0;
-  int width = 0;
-  int height = 0;
-};
-
-StripShape StripFor(const MessageDialogSpec& spec, int imageWidth, bool hasImage) {
-  const int width = static_cast<int>(spec.Width);
-  const int textX = hasImage ? imageWidth + 10 : 5;
-  switch (spec.BarStyle) {
-    case 1:
-      return {true, textX, width - textX - 5, 1};
-    case 2:
-      return {true, 0, width, 1};
-    case 3:
-      return {true, 0, width, kBandHeight};
-    default:
-      return {};
-  }
-}
-
 // The tab stop that lines up what follows the first tab of every line: just past the widest
 // text before a tab. 0 when no line has a tab.
 int TabStopFor(const std::u16string& shownText, int font) {
@@ -81,55 +58,46 @@ int TabStopFor(const std::u16string& shownText, int font) {
 bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text) {
   using namespace platform;
   const bool hasImage = spec.Image != -1 && HasImage(static_cast<int>(spec.Image));
-  const Size image = hasImage ? ImageSize(static_cast<int>(spec.Image)) : Size{};
-  int height = static_cast<int>(spec.Height);
-  if (hasImage && image.height + 9 >= height)
-    height = image.height + 10;
-  const int width = static_cast<int>(spec.Width);
+  const Captions captions = SplitCaptions(spec.Buttons);
+  const MessageDialogLayout layout = LayOutMessageDialog(
+      spec, hasImage ? std::optional(ImageSize(static_cast<int>(spec.Image))) : std::nullopt,
+      captions.twoButtons);
 
-  WindowSpec window{spec.Title,
-                    {static_cast<int>(spec.X), static_cast<int>(spec.Y), width, height},
-                    WindowCentredOnOwner,
-                    MainWindow};
+  WindowSpec window{
+      spec.Title,
+      {static_cast<int>(spec.X), static_cast<int>(spec.Y), layout.width, layout.height},
+      WindowCentredOnOwner,
+      MainWindow};
   if (!OpenWindow(MessageWindow, window))
     return false;
   SetWindowBackground(MessageWindow, spec.WindowColor);
 
-  if (hasImage) {
-    CreateControl(MessageWindow, DialogImage, ControlKind::ImageView,
-                  {5, 5, image.width, image.height});
+  if (layout.hasImage) {
+    CreateControl(MessageWindow, DialogImage, ControlKind::ImageView, layout.image);
     SetControlImage(MessageWindow, DialogImage, static_cast<int>(spec.Image));
   }
-  const int textX = hasImage ? image.width + 10 : 5;
   const std::u16string shownText = ExpandLineBreaks(text);
-  CreateControl(MessageWindow, DialogText, ControlKind::Label,
-                {textX, 5, width - textX - 5, height - 40}, shownText);
+  CreateControl(MessageWindow, DialogText, ControlKind::Label, layout.text, shownText);
   SetLabelAlignment(MessageWindow, DialogText, spec.TextFlags);
   if (spec.Font != -1)
     SetControlFont(MessageWindow, DialogText, static_cast<int>(spec.Font));
   SetLabelTabStop(MessageWindow, DialogText, TabStopFor(shownText, static_cast<int>(spec.Font)));
   SetControlColours(MessageWindow, DialogText, spec.WindowColor, spec.TextColor);
 
-  const StripShape strip = StripFor(spec, image.width, hasImage);
-  if (strip.exists) {
-    CreateControl(MessageWindow, DialogStrip, ControlKind::Label,
-                  {strip.x, height - kBandHeight, strip.width, strip.height});
+  if (layout.hasStrip) {
+    CreateControl(MessageWindow, DialogStrip, ControlKind::Label, layout.strip);
     SetControlColours(MessageWindow, DialogStrip, spec.BarColor, kDefaultColour);
   }
 
-  const Captions captions = SplitCaptions(spec.Buttons);
-  const int buttonY = height - 30;
   const bool yesFirst = AppState.DialogYesFirst == 1;
-  if (captions.twoButtons && (spec.ButtonAlign == 0 || spec.ButtonAlign == 1)) {
-    const int x = spec.ButtonAlign == 0 ? textX : width - 190;
-    CreateControl(MessageWindow, DialogSecondButton, ControlKind::Button,
-                  {x, buttonY, kButtonWidth, kButtonHeight},
+  if (layout.hasSecondButton) {
+    CreateControl(MessageWindow, DialogSecondButton, ControlKind::Button, layout.secondButton,
                   yesFirst ? captions.second : captions.first);
   }
   const std::u16string rightCaption =
       !captions.twoButtons ? captions.first : (yesFirst ? captions.first : captions.second);
-  CreateControl(MessageWindow, DialogRightButton, ControlKind::Button,
-                {width - 95, buttonY, kButtonWidth, kButtonHeight}, rightCaption);
+  CreateControl(MessageWindow, DialogRightButton, ControlKind::Button, layout.rightButton,
+                rightCaption);
 
   AddKeyShortcut(MessageWindow, KeyEscape);
   AddKeyShortcut(MessageWindow, KeyReturn);
@@ -269,4 +237,45 @@ void ClearShownMessageDialogs() {
 
 void SetMessageDialogOpenHook(void (*hook)()) {
   g_openHook = hook;
+}
+
+MessageDialogLayout LayOutMessageDialog(const MessageDialogSpec& spec,
+                                        std::optional<platform::Size> image, bool twoButtons) {
+  MessageDialogLayout layout;
+  layout.width = static_cast<int>(spec.Width);
+  layout.height = static_cast<int>(spec.Height);
+  // A taller image makes the dialog taller, never the other way round.
+  if (image && image->height + 9 >= layout.height)
+    layout.height = image->height + 10;
+  const int width = layout.width;
+  const int height = layout.height;
+  layout.hasImage = image.has_value();
+  if (image)
+    layout.image = {5, 5, image->width, image->height};
+  const int textX = image ? image->width + 10 : 5;
+  layout.text = {textX, 5, width - textX - 5, height - 40};
+  // The strip's top edge is always 35 above the bottom; x, width and thickness by style.
+  const int stripY = height - kBandHeight;
+  switch (spec.BarStyle) {
+    case 1:
+      layout.strip = {textX, stripY, width - textX - 5, 1};
+      break;
+    case 2:
+      layout.strip = {0, stripY, width, 1};
+      break;
+    case 3:
+      layout.strip = {0, stripY, width, kBandHeight};
+      break;
+    default:
+      break;
+  }
+  layout.hasStrip = spec.BarStyle >= 1 && spec.BarStyle <= 3;
+  const int buttonY = height - 30;
+  layout.hasSecondButton = twoButtons && (spec.ButtonAlign == 0 || spec.ButtonAlign == 1);
+  if (layout.hasSecondButton) {
+    const int x = spec.ButtonAlign == 0 ? textX : width - 190;
+    layout.secondButton = {x, buttonY, kButtonWidth, kButtonHeight};
+  }
+  layout.rightButton = {width - 95, buttonY, kButtonWidth, kButtonHeight};
+  return layout;
 }

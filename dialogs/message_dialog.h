@@ -2,15 +2,34 @@
 // over the main window. Answers 1 for yes/OK (or Return) and 0 for no, Escape or the close box.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dialogs/message_dialog_spec.h"
+#include "app/message_dialog_spec.h"
+#include "platform/gui.h"
 
 // Sets every field of the three presets but their texts.
 void InitDialogPresets();
 // Titles and button captions of the presets from the current language.
 void UpdatePresetTexts();
+
+// Where the parts of a dialog of that look go, in its client area: with an image of that size
+// (none: no image) and one or two buttons. The window is built from it.
+struct MessageDialogLayout {
+  int width = 0;
+  int height = 0;
+  bool hasImage = false;
+  platform::Rect image;
+  platform::Rect text;
+  bool hasStrip = false;
+  platform::Rect strip;
+  bool hasSecondButton = false;
+  platform::Rect secondButton;
+  platform::Rect rightButton;
+};
+MessageDialogLayout LayOutMessageDialog(const MessageDialogSpec& spec,
+                                        std::optional<platform::Size> image, bool twoButtons);
 
 int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text);
 

@@ -114,16 +114,16 @@ void BoxCodeBlocks(QTextDocument* document, const Colours& colours) {
     int end;
   };
   std::vector<Run> runs;
-  bool previous_was_code = false;
+  bool previousWasCode = false;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     const bool code = IsCodeBlock(block) && InRootFrame(*document, block);
     const int end = block.position() + block.length() - 1;
-    if (code && previous_was_code) {
+    if (code && previousWasCode) {
       runs.back().end = end;
     } else if (code) {
       runs.push_back({block.position(), end});
     }
-    previous_was_code = code;
+    previousWasCode = code;
   }
   QTextFrameFormat box;
   box.setBackground(colours.code_background);
@@ -149,7 +149,7 @@ void StyleText(QTextDocument* document, const Colours& colours) {
   std::vector<Span> spans;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     const bool heading = block.blockFormat().headingLevel() != 0;
-    const bool code_line = InCodeBox(block);
+    const bool codeLine = InCodeBox(block);
     for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
       const QTextFragment fragment = piece.fragment();
       QTextCharFormat format = fragment.charFormat();
@@ -158,7 +158,7 @@ void StyleText(QTextDocument* document, const Colours& colours) {
       } else if (IsCodeText(format)) {
         // The reader gives code a fixed point size, which zooming would not change.
         format.clearProperty(QTextFormat::FontPointSize);
-        if (!code_line)
+        if (!codeLine)
           format.setBackground(colours.inline_code_background);
       } else {
         continue;
@@ -200,9 +200,9 @@ void StyleTables(QTextDocument* document, const Colours& colours) {
     // A Markdown table always starts with its header row.
     for (int column = 0; column < table->columns(); ++column) {
       QTextTableCell cell = table->cellAt(0, column);
-      QTextCharFormat cell_format = cell.format();
-      cell_format.setBackground(colours.table_header);
-      cell.setFormat(cell_format);
+      QTextCharFormat cellFormat = cell.format();
+      cellFormat.setBackground(colours.table_header);
+      cell.setFormat(cellFormat);
     }
   }
 }
@@ -216,7 +216,7 @@ void StyleDocument(QTextDocument* document, const QPalette& palette) {
   StyleTables(document, colours);
 }
 
-void SetSpacing(QTextDocument* document, double zoom_factor) {
+void SetSpacing(QTextDocument* document, double zoomFactor) {
   struct Change {
     int position;
     QTextBlockFormat format;
@@ -248,8 +248,8 @@ void SetSpacing(QTextDocument* document, double zoom_factor) {
       if (spacing.kind != kind)
         continue;
       QTextBlockFormat format = block.blockFormat();
-      format.setTopMargin(spacing.top * zoom_factor);
-      format.setBottomMargin(spacing.bottom * zoom_factor);
+      format.setTopMargin(spacing.top * zoomFactor);
+      format.setBottomMargin(spacing.bottom * zoomFactor);
       changes.push_back({block.position(), format});
     }
   }
@@ -263,23 +263,23 @@ void SetSpacing(QTextDocument* document, double zoom_factor) {
     QTextFrameFormat format = frame->frameFormat();
     if (!format.hasProperty(kCodeFrameProperty))
       continue;
-    format.setPadding(kCodeBoxPadding * zoom_factor);
-    format.setTopMargin(kCodeBoxTop * zoom_factor);
-    format.setBottomMargin(kCodeBoxBottom * zoom_factor);
+    format.setPadding(kCodeBoxPadding * zoomFactor);
+    format.setTopMargin(kCodeBoxTop * zoomFactor);
+    format.setBottomMargin(kCodeBoxBottom * zoomFactor);
     frame->setFrameFormat(format);
   }
   for (QTextTable* table : TablesOf(document)) {
     QTextTableFormat format = table->format();
-    format.setCellPadding(kTableCellPadding * zoom_factor);
-    format.setTopMargin(kTableTop * zoom_factor);
-    format.setBottomMargin(kTableBottom * zoom_factor);
+    format.setCellPadding(kTableCellPadding * zoomFactor);
+    format.setTopMargin(kTableTop * zoomFactor);
+    format.setBottomMargin(kTableBottom * zoomFactor);
     table->setFormat(format);
   }
   cursor.endEditBlock();
 }
 
 double WidestCodeBox(const QTextDocument& document) {
-  double widest_line = 0;
+  double widestLine = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     if (!InCodeBox(block))
       continue;
@@ -300,9 +300,9 @@ double WidestCodeBox(const QTextDocument& document) {
       layout.endLayout();
       width += layout.maximumWidth();
     }
-    widest_line = std::max(widest_line, width);
+    widestLine = std::max(widestLine, width);
   }
-  if (widest_line == 0)
+  if (widestLine == 0)
     return 0;
   double padding = kCodeBoxPadding;
   for (QTextFrame* frame : document.rootFrame()->childFrames()) {
@@ -310,7 +310,7 @@ double WidestCodeBox(const QTextDocument& document) {
       padding = frame->frameFormat().padding();
   }
   // One pixel more: the layout rounds the line width up.
-  return std::ceil(widest_line) + 1 + 2 * (padding + kCodeBoxBorder);
+  return std::ceil(widestLine) + 1 + 2 * (padding + kCodeBoxBorder);
 }
 
 }  // namespace pagelight

@@ -13,7 +13,7 @@ void StyleDocument(QTextDocument* document, const QPalette& palette);
 
 // Sets the space around headings, paragraphs, list items and code boxes for a zoom factor
 // (1 = normal size). Pixel margins do not follow the font by themselves.
-void SetSpacing(QTextDocument* document, double zoom_factor);
+void SetSpacing(QTextDocument* document, double zoomFactor);
 
 // The width the widest code box needs to show its longest line whole, padding and border
 // included, for the document's current fonts; 0 without code boxes.

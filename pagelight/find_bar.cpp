@@ -44,7 +44,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
       texts_(&TextsForLanguage(0)),
       browser_(browser),
       field_(new QLineEdit(this)),
-      match_case_(new QCheckBox(this)),
+      matchCase_(new QCheckBox(this)),
       previous_(MakeButton(QStringLiteral("\u25B2"), this)),
       next_(MakeButton(QStringLiteral("\u25BC"), this)),
       close_(MakeButton(QStringLiteral("\u2715"), this)),
@@ -52,7 +52,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
   field_->setClearButtonEnabled(true);
   field_->setMinimumWidth(220);
   field_->installEventFilter(this);
-  field_palette_ = field_->palette();
+  fieldPalette_ = field_->palette();
   status_->setMinimumWidth(90);
 
   auto* layout = new QHBoxLayout(this);
@@ -62,7 +62,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
   layout->addWidget(previous_);
   layout->addWidget(next_);
   layout->addSpacing(8);
-  layout->addWidget(match_case_);
+  layout->addWidget(matchCase_);
   layout->addSpacing(8);
   layout->addWidget(status_);
   layout->addStretch(1);
@@ -73,7 +73,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
   connect(close_, &QToolButton::clicked, this, [this] { Close(); });
   // Searching while typing keeps the current match as long as it still fits the text.
   connect(field_, &QLineEdit::textChanged, this, [this] { Search(Start::kAtSelection); });
-  connect(match_case_, &QCheckBox::toggled, this, [this] { Search(Start::kAtSelection); });
+  connect(matchCase_, &QCheckBox::toggled, this, [this] { Search(Start::kAtSelection); });
   SetTexts(*texts_);
   hide();
 }
@@ -81,7 +81,7 @@ FindBar::FindBar(QTextBrowser* browser, QWidget* parent)
 void FindBar::SetTexts(const ViewerTexts& texts) {
   texts_ = &texts;
   field_->setPlaceholderText(QString::fromUtf8(texts.find_placeholder));
-  match_case_->setText(QString::fromUtf8(texts.match_case));
+  matchCase_->setText(QString::fromUtf8(texts.match_case));
   previous_->setToolTip(WithKey(texts.previous_match, QKeySequence(Qt::SHIFT | Qt::Key_F3)));
   next_->setToolTip(WithKey(texts.next_match, QKeySequence(Qt::Key_F3)));
   close_->setToolTip(WithKey(texts.close, QKeySequence(Qt::Key_Escape)));
@@ -151,7 +151,7 @@ bool FindBar::Search(Start start) {
     return false;
   }
   QTextDocument::FindFlags flags;
-  if (match_case_->isChecked())
+  if (matchCase_->isChecked())
     flags |= QTextDocument::FindCaseSensitively;
   const bool backward = start == Start::kBeforeSelection;
   if (backward)
@@ -167,18 +167,18 @@ bool FindBar::Search(Start start) {
   }
   if (match.isNull()) {
     // Round the end of the page to the other one.
-    QTextCursor other_end(document);
-    other_end.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-    match = document->find(text, other_end, flags);
+    QTextCursor otherEnd(document);
+    otherEnd.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+    match = document->find(text, otherEnd, flags);
   }
   ShowResult(match);
   return !match.isNull();
 }
 
 void FindBar::ShowResult(const QTextCursor& match) {
-  not_found_ = match.isNull() && !field_->text().isEmpty();
-  QPalette palette = field_palette_;
-  if (not_found_)
+  notFound_ = match.isNull() && !field_->text().isEmpty();
+  QPalette palette = fieldPalette_;
+  if (notFound_)
     palette.setColor(QPalette::Base, kNotFoundTint);
   field_->setPalette(palette);
 
@@ -187,7 +187,7 @@ void FindBar::ShowResult(const QTextCursor& match) {
   int count = 0;
   if (!match.isNull()) {
     QTextDocument::FindFlags flags;
-    if (match_case_->isChecked())
+    if (matchCase_->isChecked())
       flags |= QTextDocument::FindCaseSensitively;
     QTextCharFormat tint;
     tint.setBackground(kMatchTint);
@@ -208,18 +208,18 @@ void FindBar::ShowResult(const QTextCursor& match) {
     browser_->setTextCursor(cursor);
   }
   browser_->setExtraSelections(tints);
-  match_index_ = index;
-  match_count_ = count;
+  matchIndex_ = index;
+  matchCount_ = count;
   ShowStatus();
 }
 
 void FindBar::ShowStatus() {
   if (field_->text().isEmpty()) {
     status_->clear();
-  } else if (not_found_) {
+  } else if (notFound_) {
     status_->setText(QString::fromUtf8(texts_->not_found));
   } else {
-    status_->setText(QString::fromUtf8(texts_->match_count).arg(match_index_).arg(match_count_));
+    status_->setText(QString::fromUtf8(texts_->match_count).arg(matchIndex_).arg(matchCount_));
   }
 }
 

@@ -35,7 +35,7 @@ class FindBar : public QWidget {
   QLineEdit* Field() const { return field_; }
   // "3 of 12", "Not found" (in the bar's language), or empty while there is no search text.
   QString StatusText() const;
-  bool NotFound() const { return not_found_; }
+  bool NotFound() const { return notFound_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,15 +49,15 @@ class FindBar : public QWidget {
   const ViewerTexts* texts_;
   QTextBrowser* browser_;
   QLineEdit* field_;
-  QCheckBox* match_case_;
+  QCheckBox* matchCase_;
   QToolButton* previous_;
   QToolButton* next_;
   QToolButton* close_;
   QLabel* status_;
-  QPalette field_palette_;
-  bool not_found_ = false;
-  int match_index_ = 0;
-  int match_count_ = 0;
+  QPalette fieldPalette_;
+  bool notFound_ = false;
+  int matchIndex_ = 0;
+  int matchCount_ = 0;
 };
 
 }  // namespace pagelight

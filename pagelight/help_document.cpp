@@ -60,8 +60,8 @@ bool IsWrappedInQuotes(const QString& text) {
   return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
 }
 
-bool KeepsInAnchor(char32_t code_point) {
-  switch (QChar::category(code_point)) {
+bool KeepsInAnchor(char32_t codePoint) {
+  switch (QChar::category(codePoint)) {
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
     case QChar::Letter_Titlecase:
@@ -75,7 +75,7 @@ bool KeepsInAnchor(char32_t code_point) {
     case QChar::Mark_Enclosing:
       return true;
     default:
-      return code_point == U'_' || code_point == U'-';
+      return codePoint == U'_' || codePoint == U'-';
   }
 }
 
@@ -156,13 +156,13 @@ void LoadMessage(QTextDocument* document, const HelpFile& file) {
   document->setHtml(QStringLiteral("<h1>%1</h1>%2").arg(QString::fromUtf8(title), filled));
 }
 
-QString HeadingAnchor(const QString& heading_text) {
+QString HeadingAnchor(const QString& headingText) {
   QString anchor;
-  for (const char32_t code_point : heading_text.trimmed().toLower().toUcs4()) {
-    if (QChar::isSpace(code_point)) {
+  for (const char32_t codePoint : headingText.trimmed().toLower().toUcs4()) {
+    if (QChar::isSpace(codePoint)) {
       anchor += u'-';
-    } else if (KeepsInAnchor(code_point)) {
-      anchor += QString::fromUcs4(&code_point, 1);
+    } else if (KeepsInAnchor(codePoint)) {
+      anchor += QString::fromUcs4(&codePoint, 1);
     }
   }
   return anchor;
@@ -170,7 +170,7 @@ QString HeadingAnchor(const QString& heading_text) {
 
 std::vector<Heading> FindHeadings(const QTextDocument& document) {
   std::vector<Heading> headings;
-  std::set<QString> anchors_taken;
+  std::set<QString> anchorsTaken;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const int level = block.blockFormat().headingLevel();
     if (level == 0)
@@ -181,10 +181,10 @@ std::vector<Heading> FindHeadings(const QTextDocument& document) {
     heading.position = block.position();
     const QString base = HeadingAnchor(heading.text);
     heading.anchor = base;
-    for (int suffix = 1; anchors_taken.count(heading.anchor) != 0; ++suffix) {
+    for (int suffix = 1; anchorsTaken.count(heading.anchor) != 0; ++suffix) {
       heading.anchor = base + u'-' + QString::number(suffix);
     }
-    anchors_taken.insert(heading.anchor);
+    anchorsTaken.insert(heading.anchor);
     headings.push_back(heading);
   }
   return headings;

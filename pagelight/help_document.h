@@ -62,7 +62,7 @@ struct Heading {
 // The anchor that an in-page link uses for a heading: lower case, letters, digits, marks, "_" and
 // "-" kept, spaces turned into "-", other characters dropped ("Adding files" -> "adding-files").
 // Qt's Markdown reader gives headings no anchors, so the viewer makes them.
-QString HeadingAnchor(const QString& heading_text);
+QString HeadingAnchor(const QString& headingText);
 
 // Every heading of the document in document order. A repeated anchor gets "-1", "-2", ... added.
 std::vector<Heading> FindHeadings(const QTextDocument& document);

@@ -85,13 +85,13 @@ QIcon LogoIcon() {
 
 HelpWindow::HelpWindow()
     : page_(new QTextBrowser),
-      find_bar_(new FindBar(page_, nullptr)),
-      contents_tree_(new QTreeWidget),
-      contents_pane_(new QWidget),
+      findBar_(new FindBar(page_, nullptr)),
+      contentsTree_(new QTreeWidget),
+      contentsPane_(new QWidget),
       splitter_(new QSplitter(Qt::Horizontal)),
-      contents_label_(new QLabel),
-      zoom_step_(kNormalZoomStep),
-      open_web_link_([](const QUrl& link) { QDesktopServices::openUrl(link); }) {
+      contentsLabel_(new QLabel),
+      zoomStep_(kNormalZoomStep),
+      openWebLink_([](const QUrl& link) { QDesktopServices::openUrl(link); }) {
   setWindowTitle(kProgramName);
   setWindowIcon(LogoIcon());
   resize(900, 700);
@@ -105,40 +105,40 @@ HelpWindow::HelpWindow()
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   }
   page_->setPalette(palette);
-  base_font_ = page_->font();
-  base_font_.setPointSizeF(base_font_.pointSizeF() * kPageFontScale);
+  baseFont_ = page_->font();
+  baseFont_.setPointSizeF(baseFont_.pointSizeF() * kPageFontScale);
 
-  QFont label_font = contents_label_->font();
-  label_font.setBold(true);
-  contents_label_->setFont(label_font);
-  contents_label_->setContentsMargins(4, 10, 8, 6);
-  contents_tree_->setHeaderHidden(true);
-  contents_tree_->setRootIsDecorated(false);
-  contents_tree_->setIndentation(16);
-  contents_tree_->setFrameShape(QFrame::NoFrame);
-  contents_tree_->setTextElideMode(Qt::ElideRight);  // the tool tip shows the whole entry
-  contents_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  contents_tree_->header()->setStretchLastSection(true);
+  QFont labelFont = contentsLabel_->font();
+  labelFont.setBold(true);
+  contentsLabel_->setFont(labelFont);
+  contentsLabel_->setContentsMargins(4, 10, 8, 6);
+  contentsTree_->setHeaderHidden(true);
+  contentsTree_->setRootIsDecorated(false);
+  contentsTree_->setIndentation(16);
+  contentsTree_->setFrameShape(QFrame::NoFrame);
+  contentsTree_->setTextElideMode(Qt::ElideRight);  // the tool tip shows the whole entry
+  contentsTree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  contentsTree_->header()->setStretchLastSection(true);
   // A side pane in the window's colour, with a little air around each entry.
-  contents_tree_->setStyleSheet(
+  contentsTree_->setStyleSheet(
       QStringLiteral("QTreeWidget { background: palette(window); }"
                      "QTreeWidget::item { padding: 3px 6px; }"));
-  auto* contents_layout = new QVBoxLayout(contents_pane_);
-  contents_layout->setContentsMargins(6, 0, 0, 0);
-  contents_layout->setSpacing(0);
-  contents_layout->addWidget(contents_label_);
-  contents_layout->addWidget(contents_tree_);
+  auto* contentsLayout = new QVBoxLayout(contentsPane_);
+  contentsLayout->setContentsMargins(6, 0, 0, 0);
+  contentsLayout->setSpacing(0);
+  contentsLayout->addWidget(contentsLabel_);
+  contentsLayout->addWidget(contentsTree_);
 
-  auto* page_column = new QWidget;
-  auto* page_layout = new QVBoxLayout(page_column);
-  page_layout->setContentsMargins(0, 0, 0, 0);
-  page_layout->setSpacing(0);
-  page_layout->addWidget(page_, 1);
-  find_bar_->setParent(page_column);
-  page_layout->addWidget(find_bar_);
+  auto* pageColumn = new QWidget;
+  auto* pageLayout = new QVBoxLayout(pageColumn);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->setSpacing(0);
+  pageLayout->addWidget(page_, 1);
+  findBar_->setParent(pageColumn);
+  pageLayout->addWidget(findBar_);
 
-  splitter_->addWidget(contents_pane_);
-  splitter_->addWidget(page_column);
+  splitter_->addWidget(contentsPane_);
+  splitter_->addWidget(pageColumn);
   splitter_->setStretchFactor(1, 1);
   splitter_->setChildrenCollapsible(false);
   setCentralWidget(splitter_);
@@ -149,8 +149,8 @@ HelpWindow::HelpWindow()
   const auto jump = [this](QTreeWidgetItem* item) {
     JumpToContentsEntry(item->data(0, Qt::UserRole).toInt());
   };
-  connect(contents_tree_, &QTreeWidget::itemClicked, this, jump);
-  connect(contents_tree_, &QTreeWidget::itemActivated, this, jump);
+  connect(contentsTree_, &QTreeWidget::itemClicked, this, jump);
+  connect(contentsTree_, &QTreeWidget::itemActivated, this, jump);
   connect(page_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& link) { FollowLink(link); });
   connect(page_->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -174,33 +174,33 @@ void HelpWindow::BuildActions() {
   forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   connect(forward_, &QAction::triggered, this, [this] { GoForward(); });
 
-  contents_action_ = AddAction(this, {});
-  contents_action_->setCheckable(true);
-  contents_action_->setChecked(true);
-  connect(contents_action_, &QAction::toggled, contents_pane_, &QWidget::setVisible);
+  contentsAction_ = AddAction(this, {});
+  contentsAction_->setCheckable(true);
+  contentsAction_->setChecked(true);
+  connect(contentsAction_, &QAction::toggled, contentsPane_, &QWidget::setVisible);
 
   find_ = AddAction(this, {QKeySequence::Find});
-  connect(find_, &QAction::triggered, this, [this] { find_bar_->Open(); });
-  find_next_ = AddAction(this, {QKeySequence(Qt::Key_F3)});
-  connect(find_next_, &QAction::triggered, this, [this] { find_bar_->FindNext(); });
-  find_previous_ = AddAction(this, {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
-  connect(find_previous_, &QAction::triggered, this, [this] { find_bar_->FindPrevious(); });
-  close_find_ = AddAction(this, {QKeySequence(Qt::Key_Escape)});
-  connect(close_find_, &QAction::triggered, this, [this] {
-    if (find_bar_->isVisible())
-      find_bar_->Close();
+  connect(find_, &QAction::triggered, this, [this] { findBar_->Open(); });
+  findNext_ = AddAction(this, {QKeySequence(Qt::Key_F3)});
+  connect(findNext_, &QAction::triggered, this, [this] { findBar_->FindNext(); });
+  findPrevious_ = AddAction(this, {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+  connect(findPrevious_, &QAction::triggered, this, [this] { findBar_->FindPrevious(); });
+  closeFind_ = AddAction(this, {QKeySequence(Qt::Key_Escape)});
+  connect(closeFind_, &QAction::triggered, this, [this] {
+    if (findBar_->isVisible())
+      findBar_->Close();
   });
 
   // Ctrl+= as well: on most keyboards "+" needs Shift.
-  zoom_out_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-  zoom_out_->setIconText(QStringLiteral("\u2212"));
-  connect(zoom_out_, &QAction::triggered, this, [this] { ZoomOut(); });
-  zoom_reset_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_0)});
-  connect(zoom_reset_, &QAction::triggered, this, [this] { ResetZoom(); });
-  zoom_in_ = AddAction(
+  zoomOut_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  zoomOut_->setIconText(QStringLiteral("\u2212"));
+  connect(zoomOut_, &QAction::triggered, this, [this] { ZoomOut(); });
+  zoomReset_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  connect(zoomReset_, &QAction::triggered, this, [this] { ResetZoom(); });
+  zoomIn_ = AddAction(
       this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  zoom_in_->setIconText(QStringLiteral("+"));
-  connect(zoom_in_, &QAction::triggered, this, [this] { ZoomIn(); });
+  zoomIn_->setIconText(QStringLiteral("+"));
+  connect(zoomIn_, &QAction::triggered, this, [this] { ZoomIn(); });
 
   quit_ = AddAction(this, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
   connect(quit_, &QAction::triggered, this, &QWidget::close);
@@ -208,14 +208,14 @@ void HelpWindow::BuildActions() {
   toolbar->addAction(back_);
   toolbar->addAction(forward_);
   toolbar->addSeparator();
-  toolbar->addAction(contents_action_);
+  toolbar->addAction(contentsAction_);
   toolbar->addAction(find_);
   auto* spacer = new QWidget;
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   toolbar->addWidget(spacer);
-  toolbar->addAction(zoom_out_);
-  toolbar->addAction(zoom_reset_);
-  toolbar->addAction(zoom_in_);
+  toolbar->addAction(zoomOut_);
+  toolbar->addAction(zoomReset_);
+  toolbar->addAction(zoomIn_);
 }
 
 void HelpWindow::ApplyTexts(const ViewerTexts& texts) {
@@ -225,22 +225,22 @@ void HelpWindow::ApplyTexts(const ViewerTexts& texts) {
   } labels[] = {
       {back_, texts.back},
       {forward_, texts.forward},
-      {contents_action_, texts.contents},
+      {contentsAction_, texts.contents},
       {find_, texts.find},
-      {find_next_, texts.find_next},
-      {find_previous_, texts.find_previous},
-      {close_find_, texts.close_find_bar},
-      {zoom_out_, texts.zoom_out},
-      {zoom_reset_, texts.actual_size},
-      {zoom_in_, texts.zoom_in},
+      {findNext_, texts.find_next},
+      {findPrevious_, texts.find_previous},
+      {closeFind_, texts.close_find_bar},
+      {zoomOut_, texts.zoom_out},
+      {zoomReset_, texts.actual_size},
+      {zoomIn_, texts.zoom_in},
       {quit_, texts.quit},
   };
   for (const auto& label : labels)
     SetActionText(label.action, label.text);
   // The toolbar button only shows the name; what it does needs saying.
-  contents_action_->setToolTip(QString::fromUtf8(texts.contents_tip));
-  contents_label_->setText(QString::fromUtf8(texts.contents));
-  find_bar_->SetTexts(texts);
+  contentsAction_->setToolTip(QString::fromUtf8(texts.contents_tip));
+  contentsLabel_->setText(QString::fromUtf8(texts.contents));
+  findBar_->SetTexts(texts);
 }
 
 void HelpWindow::ShowFile(const QString& path) {
@@ -261,43 +261,43 @@ void HelpWindow::ShowUsage() {
   ShowDocument({});
 }
 
-void HelpWindow::ShowDocument(const QString& fallback_title) {
+void HelpWindow::ShowDocument(const QString& fallbackTitle) {
   QTextDocument* document = page_->document();
   StyleDocument(document, page_->palette());
   headings_ = FindHeadings(*document);
   title_ = DocumentTitle(headings_);
   if (title_.isEmpty())
-    title_ = fallback_title;
+    title_ = fallbackTitle;
   setWindowTitle(title_.isEmpty() || title_ == kProgramName
                      ? kProgramName
                      : QStringLiteral("%1 \u2014 %2").arg(title_, kProgramName));
 
   contents_.clear();
-  bool has_sections = false;
-  bool has_title_entry = false;
+  bool hasSections = false;
+  bool hasTitleEntry = false;
   for (const Heading& heading : headings_) {
-    if (heading.level == 1 && !has_title_entry) {
+    if (heading.level == 1 && !hasTitleEntry) {
       contents_.push_back(heading);
-      has_title_entry = true;
+      hasTitleEntry = true;
     } else if (heading.level == 2 || heading.level == 3) {
       contents_.push_back(heading);
-      has_sections = true;
+      hasSections = true;
     }
   }
   FillContentsTree();
   // A page without sections (a message) has nothing to list.
-  contents_action_->setEnabled(has_sections);
-  contents_action_->setChecked(has_sections);
-  contents_pane_->setVisible(has_sections);
+  contentsAction_->setEnabled(hasSections);
+  contentsAction_->setChecked(hasSections);
+  contentsPane_->setVisible(hasSections);
 
   history_ = PositionHistory{};
-  SetZoomStep(zoom_step_);
+  SetZoomStep(zoomStep_);
   MoveTo(0);
   UpdateNavigation();
 }
 
 void HelpWindow::FillContentsTree() {
-  contents_tree_->clear();
+  contentsTree_->clear();
   QTreeWidgetItem* section = nullptr;
   for (int index = 0; index < static_cast<int>(contents_.size()); ++index) {
     const Heading& heading = contents_[index];
@@ -305,7 +305,7 @@ void HelpWindow::FillContentsTree() {
     if (heading.level == 3 && section != nullptr) {
       item = new QTreeWidgetItem(section);
     } else {
-      item = new QTreeWidgetItem(contents_tree_);
+      item = new QTreeWidgetItem(contentsTree_);
       if (heading.level == 2)
         section = item;
     }
@@ -318,18 +318,18 @@ void HelpWindow::FillContentsTree() {
       item->setFont(0, font);
     }
   }
-  contents_tree_->expandAll();
+  contentsTree_->expandAll();
   FitContentsPane();
 }
 
 void HelpWindow::FitContentsPane() {
   // Wide enough for the longest entry, within limits.
   double widest = 0;
-  for (QTreeWidgetItemIterator item(contents_tree_); *item; ++item) {
+  for (QTreeWidgetItemIterator item(contentsTree_); *item; ++item) {
     const QFontMetricsF metrics((*item)->font(0));
     const int depth = (*item)->parent() != nullptr ? 1 : 0;
-    widest = std::max(widest, metrics.horizontalAdvance((*item)->text(0)) +
-                                  depth * contents_tree_->indentation());
+    widest = std::max(
+        widest, metrics.horizontalAdvance((*item)->text(0)) + depth * contentsTree_->indentation());
   }
   const int pane = std::clamp(static_cast<int>(widest) + kContentsPaneSlack, kMinContentsWidth,
                               kMaxContentsWidth);
@@ -345,7 +345,7 @@ void HelpWindow::JumpToContentsEntry(int index) {
 void HelpWindow::FollowLink(const QUrl& link) {
   const QString scheme = link.scheme().toLower();
   if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) {
-    open_web_link_(link);
+    openWebLink_(link);
     return;
   }
   // Only links within this page; the viewer opens no other files.
@@ -377,16 +377,16 @@ bool HelpWindow::CanGoForward() const {
 }
 
 void HelpWindow::ZoomIn() {
-  SetZoomStep(zoom_step_ + 1);
+  SetZoomStep(zoomStep_ + 1);
 }
 void HelpWindow::ZoomOut() {
-  SetZoomStep(zoom_step_ - 1);
+  SetZoomStep(zoomStep_ - 1);
 }
 void HelpWindow::ResetZoom() {
   SetZoomStep(kNormalZoomStep);
 }
 int HelpWindow::ZoomPercent() const {
-  return kZoomPercents[zoom_step_];
+  return kZoomPercents[zoomStep_];
 }
 
 int HelpWindow::TopPosition() const {
@@ -457,7 +457,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 void HelpWindow::JumpTo(int position) {
   // A second jump to the place just reached, with the view unmoved, is no new step: a click on a
   // contents entry can arrive both as click and as activation.
-  if (position == last_target_ && TopPosition() == top_after_move_)
+  if (position == lastTarget_ && TopPosition() == topAfterMove_)
     return;
   RecordJump(history_, TopPosition(), position);
   MoveTo(position);
@@ -465,12 +465,12 @@ void HelpWindow::JumpTo(int position) {
 }
 
 void HelpWindow::MoveTo(int position) {
-  last_target_ = position;
+  lastTarget_ = position;
   QTextCursor cursor(page_->document());
   cursor.setPosition(std::clamp(position, 0, page_->document()->characterCount() - 1));
   page_->setTextCursor(cursor);
   ScrollToPosition(cursor.position());
-  top_after_move_ = TopPosition();
+  topAfterMove_ = TopPosition();
 }
 
 void HelpWindow::ScrollToPosition(int position) {
@@ -479,36 +479,36 @@ void HelpWindow::ScrollToPosition(int position) {
   if (!block.isValid())
     return;
   double top = document->documentLayout()->blockBoundingRect(block).top();
-  int line_number = 0;
+  int lineNumber = 0;
   if (const QTextLayout* layout = block.layout()) {
     const QTextLine line = layout->lineForTextPosition(position - block.position());
     if (line.isValid()) {
       top += line.y();
-      line_number = line.lineNumber();
+      lineNumber = line.lineNumber();
     }
   }
   // The first line is shown with the page's top margin above it, as when the page opened.
-  const bool first_line = block == document->begin() && line_number == 0;
-  page_->verticalScrollBar()->setValue(first_line ? 0 : static_cast<int>(top) - kTopGap);
+  const bool firstLine = block == document->begin() && lineNumber == 0;
+  page_->verticalScrollBar()->setValue(firstLine ? 0 : static_cast<int>(top) - kTopGap);
   SyncContentsToView();
 }
 
 void HelpWindow::SetZoomStep(int step) {
   const int top = TopPosition();
-  zoom_step_ = std::clamp(step, 0, static_cast<int>(kZoomPercents.size()) - 1);
-  const double factor = kZoomPercents[zoom_step_] / 100.0;
-  QFont font = base_font_;
-  font.setPointSizeF(base_font_.pointSizeF() * factor);
+  zoomStep_ = std::clamp(step, 0, static_cast<int>(kZoomPercents.size()) - 1);
+  const double factor = kZoomPercents[zoomStep_] / 100.0;
+  QFont font = baseFont_;
+  font.setPointSizeF(baseFont_.pointSizeF() * factor);
   page_->setFont(font);
   SetSpacing(page_->document(), factor);
   FitReadingWidth();
   ScrollToPosition(top);
-  zoom_reset_->setIconText(QStringLiteral("%1 %").arg(kZoomPercents[zoom_step_]));
+  zoomReset_->setIconText(QStringLiteral("%1 %").arg(kZoomPercents[zoomStep_]));
 }
 
 void HelpWindow::FitReadingWidth() {
   QTextDocument* document = page_->document();
-  const double factor = kZoomPercents[zoom_step_] / 100.0;
+  const double factor = kZoomPercents[zoomStep_] / 100.0;
   // Code lines are never wrapped, so the column grows for a wide code box while the window has
   // room; beyond that the page scrolls sideways.
   const double column =
@@ -530,11 +530,11 @@ void HelpWindow::SyncContentsToView() {
   if (contents_.empty())
     return;
   QTextDocument* document = page_->document();
-  const int view_top = page_->verticalScrollBar()->value() + kTopGap + 2;
+  const int viewTop = page_->verticalScrollBar()->value() + kTopGap + 2;
   int current = 0;
   for (int index = 0; index < static_cast<int>(contents_.size()); ++index) {
     const QTextBlock block = document->findBlock(contents_[index].position);
-    if (document->documentLayout()->blockBoundingRect(block).top() > view_top)
+    if (document->documentLayout()->blockBoundingRect(block).top() > viewTop)
       break;
     current = index;
   }
@@ -543,17 +543,17 @@ void HelpWindow::SyncContentsToView() {
   const QScrollBar* bar = page_->verticalScrollBar();
   if (bar->value() >= bar->maximum()) {
     for (int index = 0; index < static_cast<int>(contents_.size()); ++index) {
-      if (contents_[index].position != last_target_)
+      if (contents_[index].position != lastTarget_)
         continue;
-      const QTextBlock block = document->findBlock(last_target_);
+      const QTextBlock block = document->findBlock(lastTarget_);
       const double top = document->documentLayout()->blockBoundingRect(block).top();
       if (top >= bar->value() && top < bar->value() + page_->viewport()->height())
         current = index;
     }
   }
-  for (QTreeWidgetItemIterator item(contents_tree_); *item; ++item) {
+  for (QTreeWidgetItemIterator item(contentsTree_); *item; ++item) {
     if ((*item)->data(0, Qt::UserRole).toInt() == current) {
-      contents_tree_->setCurrentItem(*item);
+      contentsTree_->setCurrentItem(*item);
       break;
     }
   }

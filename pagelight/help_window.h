@@ -38,9 +38,9 @@ class HelpWindow : public QMainWindow {
   // level-2 and level-3 headings in document order.
   QString Title() const { return title_; }
   const std::vector<Heading>& Contents() const { return contents_; }
-  QTreeWidget* ContentsTree() const { return contents_tree_; }
+  QTreeWidget* ContentsTree() const { return contentsTree_; }
   QTextBrowser* Page() const { return page_; }
-  FindBar* Finder() const { return find_bar_; }
+  FindBar* Finder() const { return findBar_; }
 
   // Scrolls so that entry `index` of Contents() is at the top; a step of the history.
   void JumpToContentsEntry(int index);
@@ -62,7 +62,7 @@ class HelpWindow : public QMainWindow {
 
   // Where web links are sent; the default hands them to the desktop. For tests.
   void SetWebLinkOpener(std::function<void(const QUrl&)> opener) {
-    open_web_link_ = std::move(opener);
+    openWebLink_ = std::move(opener);
   }
 
  protected:
@@ -73,7 +73,7 @@ class HelpWindow : public QMainWindow {
   void BuildActions();
   void ApplyTexts(const ViewerTexts& texts);
   void CentreOnScreen();
-  void ShowDocument(const QString& fallback_title);
+  void ShowDocument(const QString& fallbackTitle);
   void FillContentsTree();
   void FitContentsPane();
   void JumpTo(int position);
@@ -85,33 +85,33 @@ class HelpWindow : public QMainWindow {
   void UpdateNavigation();
 
   QTextBrowser* page_;
-  FindBar* find_bar_;
-  QTreeWidget* contents_tree_;
-  QWidget* contents_pane_;
+  FindBar* findBar_;
+  QTreeWidget* contentsTree_;
+  QWidget* contentsPane_;
   QSplitter* splitter_;
-  QLabel* contents_label_;
+  QLabel* contentsLabel_;
   QAction* back_ = nullptr;
   QAction* forward_ = nullptr;
-  QAction* contents_action_ = nullptr;
+  QAction* contentsAction_ = nullptr;
   QAction* find_ = nullptr;
-  QAction* find_next_ = nullptr;
-  QAction* find_previous_ = nullptr;
-  QAction* close_find_ = nullptr;
-  QAction* zoom_out_ = nullptr;
-  QAction* zoom_reset_ = nullptr;
-  QAction* zoom_in_ = nullptr;
+  QAction* findNext_ = nullptr;
+  QAction* findPrevious_ = nullptr;
+  QAction* closeFind_ = nullptr;
+  QAction* zoomOut_ = nullptr;
+  QAction* zoomReset_ = nullptr;
+  QAction* zoomIn_ = nullptr;
   QAction* quit_ = nullptr;
   bool placed_ = false;  // centred on the screen at the first show
-  QFont base_font_;
+  QFont baseFont_;
   QString title_;
   std::vector<Heading> headings_;
   std::vector<Heading> contents_;
   PositionHistory history_;
-  int zoom_step_;
-  int last_target_ = 0;     // where the last jump or history step went
-  int top_after_move_ = 0;  // TopPosition() right after it
-  bool syncing_contents_ = false;
-  std::function<void(const QUrl&)> open_web_link_;
+  int zoomStep_;
+  int lastTarget_ = 0;    // where the last jump or history step went
+  int topAfterMove_ = 0;  // TopPosition() right after it
+  bool syncingContents_ = false;
+  std::function<void(const QUrl&)> openWebLink_;
 };
 
 }  // namespace pagelight

@@ -11,11 +11,11 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
   pagelight::HelpWindow window;
-  const QString help_file = pagelight::HelpFileArgument(QApplication::arguments());
-  if (help_file.isEmpty()) {
+  const QString helpFile = pagelight::HelpFileArgument(QApplication::arguments());
+  if (helpFile.isEmpty()) {
     window.ShowUsage();
   } else {
-    window.ShowFile(help_file);
+    window.ShowFile(helpFile);
   }
   window.show();
   QApplication::exec();

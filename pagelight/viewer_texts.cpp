@@ -388,14 +388,14 @@ int HelpFileLanguageId(const QString& path) {
   const qsizetype separator = stem.lastIndexOf(u'_');
   if (separator < 0)
     return 0;
-  bool is_number = false;
-  const int id = stem.mid(separator + 1).toInt(&is_number);
-  return is_number && id > 0 ? id : 0;
+  bool isNumber = false;
+  const int id = stem.mid(separator + 1).toInt(&isNumber);
+  return isNumber && id > 0 ? id : 0;
 }
 
-const ViewerTexts& TextsForLanguage(int language_id) {
+const ViewerTexts& TextsForLanguage(int languageId) {
   for (const LanguageTexts& language : kLanguages) {
-    if (language.language_id == language_id)
+    if (language.language_id == languageId)
       return *language.texts;
   }
   return kEnglish;

@@ -50,7 +50,7 @@ struct ViewerTexts {
 int HelpFileLanguageId(const QString& path);
 
 // The texts for a language id; English for an id the viewer has no texts for.
-const ViewerTexts& TextsForLanguage(int language_id);
+const ViewerTexts& TextsForLanguage(int languageId);
 
 // The texts in the language of the named help file.
 const ViewerTexts& TextsForHelpFile(const QString& path);

@@ -113,8 +113,8 @@ ControlRecord* FindControl(int window, int control) {
   auto found = g_windows.find(window);
   if (found == g_windows.end())
     return nullptr;
-  auto control_found = found->second->controls.find(control);
-  return control_found == found->second->controls.end() ? nullptr : control_found->second.get();
+  auto controlFound = found->second->controls.find(control);
+  return controlFound == found->second->controls.end() ? nullptr : controlFound->second.get();
 }
 
 std::vector<ControlRecord*> FlushableControls() {

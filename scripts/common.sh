@@ -11,6 +11,7 @@ SUMVANE_PACKAGES=(
   libdeflate-dev libisal-dev libxcb1-dev libxxhash-dev
   libgtest-dev clang libclang-rt-14-dev openssl
   xvfb xdotool xclip x11-utils python3
+  clang-format clang-tidy shellcheck
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )
 
@@ -39,8 +40,12 @@ install_missing_packages() {
 
 build_tree() {
   step "configure: $SUMVANE_BUILD"
+  # Warnings are errors in the tree we test; an existing build tree gets that turned on too.
   if [ ! -f "$SUMVANE_BUILD/build.ninja" ]; then
-    cmake -S "$SUMVANE_ROOT" -B "$SUMVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$SUMVANE_ROOT" -B "$SUMVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DSUMVANE_WERROR=ON
+  elif ! grep -q '^SUMVANE_WERROR:BOOL=ON$' "$SUMVANE_BUILD/CMakeCache.txt"; then
+    cmake "$SUMVANE_BUILD" -DSUMVANE_WERROR=ON
   fi
   step "build"
   cmake --build "$SUMVANE_BUILD" -- -j"$(nproc)"

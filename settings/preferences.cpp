@@ -13,8 +13,9 @@ namespace {
 constexpr char16_t kLanguageGroup[] = u"Language";
 constexpr char16_t kLanguageKey[] = u"Language";
 constexpr char16_t kFallbackLanguage[] = u"en_GB";
-constexpr char kPerUserSubfolder[] = "/" SUMVANE_COMPANY_TEXT "/" SUMVANE_NAME_TEXT "/";
-constexpr char kComment[] = SUMVANE_NAME_TEXT " Preferences";
+const std::string kPerUserSubfolder =
+    "/" + std::string(kCompanyFileName) + "/" + std::string(kProductFileName) + "/";
+const std::u16string kComment = std::u16string(kProductName) + u" Preferences";
 
 struct NumberSetting {
   const char16_t* group;
@@ -122,7 +123,7 @@ bool SavePreferences() {
   keyed::KeyedTextFile file;
   if (!keyed::Create(file, PathInFolder(AppState.PrefsHome)))
     return false;
-  keyed::WriteComment(file, platform::AsciiToUtf16(kComment));
+  keyed::WriteComment(file, kComment);
   keyed::SelectGroup(file, kLanguageGroup);
   keyed::WriteText(file, kLanguageKey, AppState.Language);
   for (const NumberSetting& setting : kNumberSettings) {

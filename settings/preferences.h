@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "app/product_info.h"
+
 // The file name, beside the program or in the per-user folder.
-inline constexpr char kPreferencesFileName[] = SUMVANE_NAME_TEXT ".prefs";
+inline const std::string kPreferencesFileName = std::string(kProductFileName) + ".prefs";
 
 // Reads folder + kPreferencesFileName into the persisted fields of AppState, each missing value
 // taking its initial value. False when the file cannot be read; AppState is then untouched.

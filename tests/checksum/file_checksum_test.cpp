@@ -421,22 +421,22 @@ TEST(FileChecksum, UnreadableFileFails) {
 // A file that changes while it is read.
 // ---------------------------------------------------------------------------------------------
 
-std::string changingFile;
-int blocksSeen = 0;
+std::string g_changingFile;
+int g_blocksSeen = 0;
 
 void CountBlock() {
-  ++blocksSeen;
+  ++g_blocksSeen;
 }
 
 void TruncateAfterFirstBlock() {
-  if (++blocksSeen == 1) {
-    ASSERT_EQ(truncate(changingFile.c_str(), kMiB / 2), 0);
+  if (++g_blocksSeen == 1) {
+    ASSERT_EQ(truncate(g_changingFile.c_str(), kMiB / 2), 0);
   }
 }
 
 void AppendAfterFirstBlock() {
-  if (++blocksSeen == 1) {
-    FILE* out = fopen(changingFile.c_str(), "ab");
+  if (++g_blocksSeen == 1) {
+    FILE* out = fopen(g_changingFile.c_str(), "ab");
     ASSERT_NE(out, nullptr);
     fputs("more", out);
     fclose(out);
@@ -451,36 +451,36 @@ TEST(FileChecksum, CallsBetweenBlocksOncePerBlock) {
   } cases[] = {{0, 0}, {1, 1}, {kMiB, 1}, {kMiB + 1, 2}, {3 * kMiB, 3}};
   for (const auto& c : cases) {
     const std::string file = folder.WriteFile("blocks", PseudoRandomBytes(c.size, 3));
-    blocksSeen = 0;
+    g_blocksSeen = 0;
     EXPECT_FALSE(FileChecksum(file, AlgorithmSha2, 256, CountBlock).empty());
-    EXPECT_EQ(blocksSeen, c.blocks) << c.size << " bytes";
+    EXPECT_EQ(g_blocksSeen, c.blocks) << c.size << " bytes";
   }
 }
 
 TEST(FileChecksum, FileTruncatedWhileReadFails) {
   TempFolder folder;
   for (int64_t algorithm : {AlgorithmCrc32, AlgorithmSha3}) {
-    changingFile = folder.WriteFile("shrinking", PseudoRandomBytes(3 * kMiB, 4));
-    blocksSeen = 0;
-    EXPECT_EQ(FileChecksum(changingFile, algorithm, 0, TruncateAfterFirstBlock), u"")
+    g_changingFile = folder.WriteFile("shrinking", PseudoRandomBytes(3 * kMiB, 4));
+    g_blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(g_changingFile, algorithm, 0, TruncateAfterFirstBlock), u"")
         << "algorithm " << algorithm;
-    EXPECT_EQ(blocksSeen, 1);
+    EXPECT_EQ(g_blocksSeen, 1);
   }
 }
 
 TEST(FileChecksum, FileAppendedToWhileReadFails) {
   TempFolder folder;
   for (int64_t algorithm : {AlgorithmCrc32, AlgorithmMd5}) {
-    changingFile = folder.WriteFile("growing", PseudoRandomBytes(2 * kMiB, 5));
-    blocksSeen = 0;
-    EXPECT_EQ(FileChecksum(changingFile, algorithm, 0, AppendAfterFirstBlock), u"")
+    g_changingFile = folder.WriteFile("growing", PseudoRandomBytes(2 * kMiB, 5));
+    g_blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(g_changingFile, algorithm, 0, AppendAfterFirstBlock), u"")
         << "algorithm " << algorithm;
   }
 }
 
 void RewriteAt(off_t offset) {
-  if (++blocksSeen == 1) {
-    const int fd = open(changingFile.c_str(), O_WRONLY | O_CLOEXEC);
+  if (++g_blocksSeen == 1) {
+    const int fd = open(g_changingFile.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(pwrite(fd, "rewritten", 9, offset), 9);
     close(fd);
@@ -503,16 +503,16 @@ TEST(FileChecksum, FileRewrittenInPlaceWhileReadFails) {
   } cases[] = {{"before the read point", RewriteBeforeReadPoint},
                {"after the read point", RewriteAfterReadPoint}};
   for (const auto& c : cases) {
-    changingFile = folder.WriteFile("rewritten", PseudoRandomBytes(3 * kMiB, 6));
+    g_changingFile = folder.WriteFile("rewritten", PseudoRandomBytes(3 * kMiB, 6));
     // Written an hour ago, so the rewrite moves the time even on a coarse file-system clock.
     const timespec anHourAgo = {time(nullptr) - 3600, 0};
     const timespec times[] = {anHourAgo, anHourAgo};
-    ASSERT_EQ(utimensat(AT_FDCWD, changingFile.c_str(), times, 0), 0);
-    const std::u16string untouched = FileChecksum(changingFile, AlgorithmSha2, 256);
+    ASSERT_EQ(utimensat(AT_FDCWD, g_changingFile.c_str(), times, 0), 0);
+    const std::u16string untouched = FileChecksum(g_changingFile, AlgorithmSha2, 256);
     ASSERT_EQ(untouched.size(), 64u);
-    blocksSeen = 0;
-    EXPECT_EQ(FileChecksum(changingFile, AlgorithmSha2, 256, c.change), u"") << c.label;
-    EXPECT_EQ(blocksSeen, 3) << c.label;
+    g_blocksSeen = 0;
+    EXPECT_EQ(FileChecksum(g_changingFile, AlgorithmSha2, 256, c.change), u"") << c.label;
+    EXPECT_EQ(g_blocksSeen, 3) << c.label;
   }
 }
 

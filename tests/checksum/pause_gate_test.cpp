@@ -14,21 +14,21 @@ namespace {
 
 constexpr size_t kMiB = 1 << 20;
 
-std::atomic<int> blocksDone{0};
+std::atomic<int> g_blocksDone{0};
 
 // What the worker hands to FileChecksum: count the block, then stop at the gate.
 void CountBlockThenWait() {
-  ++blocksDone;
+  ++g_blocksDone;
   WaitIfPaused();
 }
 
 // Waits, up to a generous limit, until the worker has passed more than `count` blocks or ended.
 bool WaitForBlocksAbove(int count, const std::atomic<bool>& ended) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (blocksDone <= count && !ended && std::chrono::steady_clock::now() < deadline) {
+  while (g_blocksDone <= count && !ended && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return blocksDone > count || ended;
+  return g_blocksDone > count || ended;
 }
 
 // Waits, up to a generous limit, until `done` holds; returns whether it does.
@@ -42,7 +42,7 @@ bool WaitUntil(Condition done) {
 
 class PauseGate : public testing::Test {
  protected:
-  void SetUp() override { blocksDone = 0; }
+  void SetUp() override { g_blocksDone = 0; }
   // A failed test must not leave the gate shut for the next one.
   void TearDown() override { ResumeWorker(); }
 };
@@ -72,12 +72,12 @@ TEST_F(PauseGate, PausedWorkerDoesNotAdvanceAndResumesToTheSameChecksum) {
   EXPECT_TRUE(WaitForBlocksAbove(0, ended));
   // The worker is held at the gate after its first block: it must stay there.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(blocksDone, 1);
+  EXPECT_EQ(g_blocksDone, 1);
   EXPECT_FALSE(ended);
 
   ResumeWorker();
   worker.join();
-  EXPECT_EQ(blocksDone, 5);
+  EXPECT_EQ(g_blocksDone, 5);
   EXPECT_EQ(paused, unpaused);
 }
 
@@ -87,7 +87,7 @@ TEST_F(PauseGate, RepeatedPausesMidFileKeepTheChecksum) {
   for (int64_t algorithm : {AlgorithmCrc32, AlgorithmSha3}) {
     const std::u16string unpaused = FileChecksum(file, algorithm, 384);
     ASSERT_FALSE(unpaused.empty());
-    blocksDone = 0;
+    g_blocksDone = 0;
 
     long held = WorkerHoldCount();
     PauseWorker();
@@ -104,9 +104,9 @@ TEST_F(PauseGate, RepeatedPausesMidFileKeepTheChecksum) {
     while (!ended && moving) {
       moving = WaitUntil([&] { return WorkerHoldCount() > held || ended; });
       held = WorkerHoldCount();
-      const int before = blocksDone;
+      const int before = g_blocksDone;
       ResumeWorker();
-      moving = moving && WaitUntil([&] { return blocksDone > before || ended; });
+      moving = moving && WaitUntil([&] { return g_blocksDone > before || ended; });
       PauseWorker();
     }
     ResumeWorker();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -40,8 +41,14 @@ void PostCalculateClick() {
 void ClickCalculateAndWaitForThePause() {
   const long before = WorkerPauseCount();
   PostCalculateClick();
-  while (WorkerPauseCount() == before)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (WorkerPauseCount() == before) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the job was never paused for the question";
+      return;
+    }
     platform::SleepMilliseconds(1);
+  }
 }
 
 class JobTest : public MainWindowTest {
@@ -73,8 +80,7 @@ class JobTest : public MainWindowTest {
   void RunJob() {
     DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
     ASSERT_EQ(AppState.JobRunning, 1);
-    while (AppState.JobRunning == 1)
-      DispatchEvent(platform::WaitEvent());
+    RunEventsUntil([] { return AppState.JobRunning != 1; });
   }
   int Image(int row) { return platform::ListRowImage(MainWindow, FileList, row); }
   std::u16string Hash(int row) { return platform::ListCellText(MainWindow, FileList, row, 1); }

@@ -2,6 +2,8 @@
 // not swallow. The dialog runs for real; a hook acts as the user once it is on screen.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 
 #include "dialogs/message_dialog.h"
@@ -244,6 +246,153 @@ TEST_F(MessageDialogTest, PresetTextsFollowTheStringTable) {
   EXPECT_EQ(AppState.NoticePreset.Height, 160);
   EXPECT_EQ(AppState.WarningPreset.TextColor, 0);
   EXPECT_EQ(AppState.QuestionPreset.Image, ImageQuestion);
+}
+
+// The dialog's geometry alone, without a window: sizes from the look, the image and the
+// number of buttons.
+struct LayoutCase {
+  const char* name;
+  int height;
+  std::optional<platform::Size> image;
+  int64_t barStyle;
+  uint8_t buttonAlign;
+  bool twoButtons;
+  int expectedHeight;
+  platform::Rect text;
+  std::optional<platform::Rect> strip;
+  std::optional<platform::Rect> secondButton;
+};
+
+TEST(MessageDialogLayout, PartsGoWhereTheLookSays) {
+  // A 440-wide dialog throughout; the right button is always 95 from the right, 30 from the bottom.
+  const LayoutCase cases[] = {
+      {"plain", 130, std::nullopt, 0, 0, false, 130, {5, 5, 430, 90}, std::nullopt, std::nullopt},
+      {"short image fits",
+       130,
+       platform::Size{32, 120},
+       0,
+       0,
+       false,
+       130,
+       {42, 5, 393, 90},
+       std::nullopt,
+       std::nullopt},
+      {"image one pixel too tall",
+       130,
+       platform::Size{32, 121},
+       0,
+       0,
+       false,
+       131,
+       {42, 5, 393, 91},
+       std::nullopt,
+       std::nullopt},
+      {"image taller than the dialog",
+       30,
+       platform::Size{32, 32},
+       0,
+       0,
+       false,
+       42,
+       {42, 5, 393, 2},
+       std::nullopt,
+       std::nullopt},
+      {"line under the text",
+       130,
+       platform::Size{32, 32},
+       1,
+       0,
+       false,
+       130,
+       {42, 5, 393, 90},
+       platform::Rect{42, 95, 393, 1},
+       std::nullopt},
+      {"line across",
+       130,
+       std::nullopt,
+       2,
+       0,
+       false,
+       130,
+       {5, 5, 430, 90},
+       platform::Rect{0, 95, 440, 1},
+       std::nullopt},
+      {"band",
+       130,
+       std::nullopt,
+       3,
+       0,
+       false,
+       130,
+       {5, 5, 430, 90},
+       platform::Rect{0, 95, 440, 35},
+       std::nullopt},
+      {"unknown style",
+       130,
+       std::nullopt,
+       4,
+       0,
+       false,
+       130,
+       {5, 5, 430, 90},
+       std::nullopt,
+       std::nullopt},
+      {"second button left, under the text",
+       130,
+       platform::Size{32, 32},
+       0,
+       0,
+       true,
+       130,
+       {42, 5, 393, 90},
+       std::nullopt,
+       platform::Rect{42, 100, 90, 25}},
+      {"second button right",
+       130,
+       std::nullopt,
+       0,
+       1,
+       true,
+       130,
+       {5, 5, 430, 90},
+       std::nullopt,
+       platform::Rect{250, 100, 90, 25}},
+      {"second button hidden",
+       130,
+       std::nullopt,
+       0,
+       2,
+       true,
+       130,
+       {5, 5, 430, 90},
+       std::nullopt,
+       std::nullopt},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageDialogSpec spec;
+    spec.Width = 440;
+    spec.Height = c.height;
+    spec.BarStyle = c.barStyle;
+    spec.ButtonAlign = c.buttonAlign;
+    const MessageDialogLayout layout = LayOutMessageDialog(spec, c.image, c.twoButtons);
+    EXPECT_EQ(layout.width, 440);
+    EXPECT_EQ(layout.height, c.expectedHeight);
+    EXPECT_EQ(layout.hasImage, c.image.has_value());
+    if (c.image) {
+      EXPECT_EQ(layout.image, (platform::Rect{5, 5, c.image->width, c.image->height}));
+    }
+    EXPECT_EQ(layout.text, c.text);
+    EXPECT_EQ(layout.hasStrip, c.strip.has_value());
+    if (c.strip) {
+      EXPECT_EQ(layout.strip, *c.strip);
+    }
+    EXPECT_EQ(layout.hasSecondButton, c.secondButton.has_value());
+    if (c.secondButton) {
+      EXPECT_EQ(layout.secondButton, *c.secondButton);
+    }
+    EXPECT_EQ(layout.rightButton, (platform::Rect{345, c.expectedHeight - 30, 90, 25}));
+  }
 }
 
 }  // namespace

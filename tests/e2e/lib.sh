@@ -2,14 +2,15 @@
 # shellcheck shell=bash
 set -euo pipefail
 
+# shellcheck disable=SC2034  # read by the scripts that source this file
 PROGRAM_DIR="$1"
 WORK="$(mktemp -d)"
 XVFB_PID=""
 APP_PID=""
 
 cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -37,7 +38,8 @@ start_x() {
     echo "SKIP: Xvfb could not start: $(cat "$WORK/xvfb.log")"
     exit 77
   fi
-  export DISPLAY=":$(head -n1 "$fdfile")"
+  DISPLAY=":$(head -n1 "$fdfile")"
+  export DISPLAY
 }
 
 # A fresh user: empty home, no XDG variables, a fixed locale.
@@ -54,14 +56,20 @@ start_app() {
   APP_PID=$!
 }
 
-# Waits for the main window; prints its X window id.
-main_window() {
+# Waits for a shown window whose whole title matches the pattern; prints its X window id.
+window_titled() {
   local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sumvane v1\.0\.0\.0 \(x64\) - Morvandel$' | head -n1) ||
-    fail "main window did not appear"
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) ||
+    fail "no window titled '$1' appeared"
+  [ -n "$id" ] || fail "no window titled '$1' appeared"
   # Let the toolkit finish showing and laying out before keys arrive.
   sleep 0.5
   echo "$id"
+}
+
+# Waits for the main window; prints its X window id.
+main_window() {
+  window_titled 'Sumvane v1\.0\.0\.0 \(x64\) - Morvandel'
 }
 
 window_size() {
@@ -72,9 +80,13 @@ window_size() {
 # "-ge 2" once a dialog has opened, "-le 1" once it has closed.
 wait_visible_windows() {
   local test="$1" count="$2"
+  local visible
   for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l)" "$test" "$count" ] &&
+    visible=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l)
+    # The comparison is the caller's: "-ge" or "-le".
+    if test "$visible" "$test" "$count"; then
       return 0
+    fi
     sleep 0.1
   done
   return 1

@@ -113,7 +113,7 @@ TEST_F(LanguagePackTest, LanguageFileLargerThanFourMebibytesIsIgnored) {
     ResetLanguageState();
     std::string file = LanguageFile("Big", "[Main]\r\ntMainSAVE = Big\r\n; ");
     file.append(test.bytes - file.size(), 'x');
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string pack = folder / "Sumvane.lang";
     ASSERT_TRUE(MakePack(test.kind, pack, {{"xx_XX.language", file}}));
     BuildLanguageCatalogue(pack);

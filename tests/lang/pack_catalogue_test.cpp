@@ -166,7 +166,7 @@ TEST_F(LanguagePackTest, FlagsDecodeWithinTheirLimits) {
   };
   for (const FlagCase& test : cases) {
     SCOPED_TRACE(std::string(test.what) + " in a " + NameOf(test.kind));
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string pack = folder / "Sumvane.lang";
     ASSERT_TRUE(MakePack(test.kind, pack,
                          {{"de_DE.language", LanguageFile("Deutsch")},
@@ -198,7 +198,7 @@ TEST_F(LanguagePackTest, PackOfTooManyLanguagesGivesOnlyTheFirstOnes) {
       std::snprintf(key, sizeof key, "l%04zu", i);
       entries.push_back({std::string(key) + ".language", LanguageFile(key)});
     }
-    ScratchFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(MakePack(kind, folder / "Sumvane.lang", entries));
     BuildLanguageCatalogue(folder / "Sumvane.lang");
     EXPECT_EQ(AppState.LanguageCatalogue.entries.size(), pack::kMaxPackLanguages);
@@ -266,7 +266,7 @@ TEST_F(LanguagePackTest, UnreadablePackGivesNoLanguagesAndNoTexts) {
   };
   for (const UnusablePackCase& test : cases) {
     SCOPED_TRACE(test.what);
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string pack = folder / "Sumvane.lang";
     test.make(pack);
     AppState.StringTable = {{u"tMainSAVE", u"kept"}};

@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "tests/lang/pack_fixtures.h"
-#include "tests/settings/test_folder.h"
+#include "tests/support/temp_folder.h"
 
 class LanguagePackTest : public testing::Test {
  protected:
@@ -29,7 +29,7 @@ class LanguagePackTest : public testing::Test {
     return PackPath();
   }
 
-  ScratchFolder scratch_;
+  TempFolder scratch_;
 };
 
 struct WalkedLanguage {

@@ -17,6 +17,7 @@
 #include "settings/keyed_text_file.h"
 #include "tests/lang/pack_test_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::string Narrow(const std::u16string& text) {
 
 std::vector<std::filesystem::path> ShippedLanguageFiles() {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(SUMVANE_SOURCE_PACK)) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("lang/pack"))) {
     if (entry.path().extension() == ".language")
       files.push_back(entry.path());
   }
@@ -102,13 +103,13 @@ TEST(BuiltLanguagePack, HoldsEveryLanguageFileAndFlagAtItsRoot) {
     expected.push_back(Narrow(key) + ".flag");
     expected.push_back(Narrow(key) + ".language");
   }
-  std::vector<std::string> names = ZipEntryNames(SUMVANE_BUILT_PACK);
+  std::vector<std::string> names = ZipEntryNames(BuiltPackPath());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, expected);
 }
 
 TEST_F(LanguagePackTest, BuiltPackGivesTheMenuOfTenLanguagesWithFlagsAndTexts) {
-  BuildLanguageCatalogue(SUMVANE_BUILT_PACK);
+  BuildLanguageCatalogue(BuiltPackPath());
   std::map<std::u16string, std::u16string> listed;
   for (const LanguageInfo* language : WalkLanguages(AppState.LanguageCatalogue)) {
     listed[language->Key] = language->Name;
@@ -120,7 +121,7 @@ TEST_F(LanguagePackTest, BuiltPackGivesTheMenuOfTenLanguagesWithFlagsAndTexts) {
   for (const auto& [key, name] : kShippedLanguages) {
     SCOPED_TRACE(Narrow(key));
     AppState.StringTable.clear();
-    LoadLanguageStrings(SUMVANE_BUILT_PACK, key);
+    LoadLanguageStrings(BuiltPackPath(), key);
     for (const char16_t* textKey : kTextKeys) {
       EXPECT_FALSE(AppState.StringTable[textKey].empty()) << Narrow(textKey);
     }
@@ -155,7 +156,7 @@ TEST_F(SummaryLayoutTest, NumberColumnsLineUpInEveryShippedLanguage) {
   for (const auto& [key, name] : kShippedLanguages) {
     SCOPED_TRACE(Narrow(key));
     AppState.StringTable.clear();
-    LoadLanguageStrings(SUMVANE_BUILT_PACK, key);
+    LoadLanguageStrings(BuiltPackPath(), key);
     UpdatePresetTexts();
     g_layout = {};
     ShowMessageDialog(AppState.NoticePreset, JobSummary(false, 32, 32, 0));
@@ -180,8 +181,7 @@ TEST(TextKeys, EveryKeyTheSourcesLookUpIsListed) {
   const std::regex keyLiteral(R"re(u"(t(Gen|Main|Menu|Req|Info|About|LangFile)[A-Z]+)")re");
   size_t found = 0;
   for (const char* folder : {"app", "checksum", "dialogs", "lang", "settings"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(SUMVANE_SOURCE_ROOT) + "/" + folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath(folder))) {
       const std::string extension = entry.path().extension().string();
       if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
         continue;

@@ -1,6 +1,8 @@
 // Switching languages from the Languages menu: every text follows at once, nothing else moves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dialogs/message_dialog.h"
 #include "lang/loading.h"
 #include "lang/string_table.h"
@@ -94,6 +96,70 @@ TEST_F(SwitchingTest, ChoosingALanguageRelabelsEverythingAndMovesTheCheckMark) {
   EXPECT_EQ(CheckedItems(), std::vector<int>{ItemOf(u"English")});
   EXPECT_EQ(EnabledStates(), before);
   EXPECT_EQ(platform::ControlText(MainWindow, Sha3Option), u"SHA3");
+}
+
+// Every text of the main window that a language gives, each read back where the user sees it.
+struct WindowText {
+  const char16_t* key;
+  std::function<std::u16string()> shown;
+};
+
+std::vector<WindowText> EveryWindowText() {
+  auto menuTitle = [](int position) {
+    return [=] { return platform::MenuTitle(MainWindow, position); };
+  };
+  auto menuItem = [](int item) { return [=] { return platform::MenuItemText(MainWindow, item); }; };
+  auto caption = [](int control) {
+    return [=] { return platform::ControlText(MainWindow, control); };
+  };
+  auto header = [](int column) {
+    return [=] { return platform::ListHeader(MainWindow, FileList, column); };
+  };
+  return {
+      {u"tMenuFILE", menuTitle(0)},
+      {u"tMenuLANGUAGES", menuTitle(1)},
+      {u"tMenuHELP", menuTitle(2)},
+      {u"tMenuOPEN", menuItem(MenuOpen)},
+      {u"tMenuQUIT", menuItem(MenuQuit)},
+      {u"tMenuOPENHELP", menuItem(MenuHelp)},
+      {u"tMenuABOUT", menuItem(MenuAbout)},
+      {u"tMenuOPENWEB", menuItem(MenuWeb)},
+      {u"tMainSOURCE", caption(SourceFrame)},
+      {u"tMainSOURCETIP", [] { return platform::ControlToolTip(MainWindow, SourceField); }},
+      {u"tGenBROWSE", caption(BrowseButton)},
+      {u"tMainFILENAME", header(0)},
+      {u"tMainHASH", header(1)},
+      {u"tMainCLIPBOARD", caption(ClipboardButton)},
+      {u"tMainSAVE", caption(SaveButton)},
+      {u"tMainDELETE", caption(DeleteButton)},
+      {u"tMainDELETEALL", caption(DeleteAllButton)},
+      {u"tMainSETTINGS", caption(SettingsFrame)},
+      {u"tMainALGORITHM", caption(AlgorithmLabel)},
+      {u"tMainBITS", caption(BitsLabel)},
+      {u"tMainCALCULATE", caption(CalculateButton)},
+  };
+}
+
+// A language file giving each of those keys a text of its own: "<name>: <key>".
+std::string EveryWindowTextIn(const char* name) {
+  std::string body = "[Main]\r\n";
+  for (const WindowText& text : EveryWindowText())
+    body += platform::Utf16ToUtf8(text.key) + " = " + name + ": " +
+            platform::Utf16ToUtf8(text.key) + "\r\n";
+  return LanguageFile(name, body);
+}
+
+TEST_F(SwitchingTest, EveryTextOfTheWindowFollowsTheSwitch) {
+  StartWith({{"en_GB.language", EveryWindowTextIn("English")},
+             {"de_DE.language", EveryWindowTextIn("Deutsch")}},
+            u"de_DE");
+  const std::vector<WindowText> texts = EveryWindowText();
+  ASSERT_EQ(texts.size(), 21u);
+  for (const WindowText& text : texts)
+    EXPECT_EQ(text.shown(), u"Deutsch: " + std::u16string(text.key)) << "at start";
+  SwitchLanguage(ItemOf(u"English"));
+  for (const WindowText& text : texts)
+    EXPECT_EQ(text.shown(), u"English: " + std::u16string(text.key)) << "after the switch";
 }
 
 TEST_F(SwitchingTest, TheToolkitsOwnDialogTextsFollowTheChosenLanguage) {

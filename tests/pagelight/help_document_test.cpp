@@ -17,8 +17,8 @@ using pagelight_test::Scratch;
 
 TEST(HelpFileArgument, TakesTheFirstArgumentUnwrappingQuotes) {
   Scratch scratch;
-  const QString quoted_name_on_disk = scratch.Write(QStringLiteral("\"odd\".help"), "# Odd\n");
-  ASSERT_FALSE(quoted_name_on_disk.isEmpty());
+  const QString quotedNameOnDisk = scratch.Write(QStringLiteral("\"odd\".help"), "# Odd\n");
+  ASSERT_FALSE(quotedNameOnDisk.isEmpty());
   struct Case {
     QStringList arguments;
     QString expected;
@@ -32,7 +32,7 @@ TEST(HelpFileArgument, TakesTheFirstArgumentUnwrappingQuotes) {
       {{QStringLiteral("pagelight"), QStringLiteral("\"/opt/my help/Sumvane_1031.help\"")},
        QStringLiteral("/opt/my help/Sumvane_1031.help")},
       {{QStringLiteral("pagelight"), QStringLiteral("\"")}, QStringLiteral("\"")},
-      {{QStringLiteral("pagelight"), quoted_name_on_disk}, quoted_name_on_disk},
+      {{QStringLiteral("pagelight"), quotedNameOnDisk}, quotedNameOnDisk},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.arguments.join(u' ').toStdString());

@@ -20,6 +20,7 @@
 
 #include "pagelight/find_bar.h"
 #include "tests/pagelight/test_files.h"
+#include "tests/support/test_paths.h"
 
 namespace pagelight {
 namespace {
@@ -43,7 +44,7 @@ class HelpWindowTest : public testing::Test {
   }
 
   void ShowEnglishHelp() {
-    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/Sumvane_2057.help"));
+    window_.ShowFile(QString::fromStdString(SourcePath("help/Sumvane_2057.help")));
   }
 
   QStringList ContentsTexts(int level) const {
@@ -146,13 +147,13 @@ TEST_F(HelpWindowTest, ControlsSpeakTheLanguageOfTheHelpFile) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.file.toStdString());
-    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/") + test.file);
-    QStringList toolbar_texts;
+    window_.ShowFile(QString::fromStdString(SourcePath("help/")) + test.file);
+    QStringList toolbarTexts;
     for (const QAction* action : window_.findChild<QToolBar*>()->actions()) {
       if (!action->isSeparator())
-        toolbar_texts << action->text();
+        toolbarTexts << action->text();
     }
-    EXPECT_EQ(toolbar_texts.mid(0, 4), test.toolbar);
+    EXPECT_EQ(toolbarTexts.mid(0, 4), test.toolbar);
     QStringList labels;
     for (const QLabel* label : window_.findChildren<QLabel*>())
       labels << label->text();
@@ -399,11 +400,11 @@ TEST_F(HelpWindowTest, ZoomScalesCodeAndKeepsTheReadingPlace) {
     code = code.next();
   }
   ASSERT_TRUE(code.isValid());
-  const double code_line_height = code.layout()->lineAt(0).height();
+  const double codeLineHeight = code.layout()->lineAt(0).height();
   window_.ZoomIn();
   window_.ZoomIn();
   window_.ZoomIn();
-  EXPECT_GT(code.layout()->lineAt(0).height(), code_line_height * 1.3);
+  EXPECT_GT(code.layout()->lineAt(0).height(), codeLineHeight * 1.3);
   EXPECT_EQ(TopBlockText(), QStringLiteral("The result format"));
 }
 
@@ -413,21 +414,21 @@ TEST_F(HelpWindowTest, CodeLinesAreLaidOutWholeAndCanBeScrolledTo) {
   ShowEnglishHelp();
   QApplication::processEvents();
   QTextDocument* document = window_.Page()->document();
-  int example_lines = 0;
+  int exampleLines = 0;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     if (!block.text().startsWith(QStringLiteral("/home/anna/Documents/")))
       continue;
     SCOPED_TRACE(block.text().toStdString());
-    ++example_lines;
+    ++exampleLines;
     const QRectF box = document->documentLayout()->blockBoundingRect(block);
     ASSERT_NE(block.layout(), nullptr);
     EXPECT_EQ(block.layout()->lineCount(), 1);
     // The end of the line lies within the page, which the horizontal scroll bar can reach.
-    const double line_end = box.left() + block.layout()->lineAt(0).naturalTextWidth();
+    const double lineEnd = box.left() + block.layout()->lineAt(0).naturalTextWidth();
     const QScrollBar* bar = window_.Page()->horizontalScrollBar();
-    EXPECT_LE(line_end, window_.Page()->viewport()->width() + bar->maximum());
+    EXPECT_LE(lineEnd, window_.Page()->viewport()->width() + bar->maximum());
   }
-  EXPECT_EQ(example_lines, 3);
+  EXPECT_EQ(exampleLines, 3);
 }
 
 // With room enough the reading column widens to hold the longest code line, so nothing needs
@@ -437,21 +438,21 @@ TEST_F(HelpWindowTest, WideWindowShowsWholeCodeLinesWithoutScrolling) {
   for (const QString& name :
        {QStringLiteral("Sumvane_2057.help"), QStringLiteral("Sumvane_1041.help")}) {
     SCOPED_TRACE(name.toStdString());
-    window_.ShowFile(QStringLiteral(PAGELIGHT_HELP_DIR "/") + name);
+    window_.ShowFile(QString::fromStdString(SourcePath("help/")) + name);
     QApplication::processEvents();
     EXPECT_EQ(window_.Page()->horizontalScrollBar()->maximum(), 0);
     QTextDocument* document = window_.Page()->document();
-    int example_lines = 0;
+    int exampleLines = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
       if (!block.text().startsWith(QStringLiteral("/home/")))
         continue;
-      ++example_lines;
+      ++exampleLines;
       const QRectF box = document->documentLayout()->blockBoundingRect(block);
       ASSERT_EQ(block.layout()->lineCount(), 1);
       EXPECT_LE(box.left() + block.layout()->lineAt(0).naturalTextWidth(),
                 window_.Page()->viewport()->width());
     }
-    EXPECT_GE(example_lines, 3);
+    EXPECT_GE(exampleLines, 3);
   }
 }
 

@@ -9,14 +9,15 @@
 #include <algorithm>
 
 #include "pagelight/viewer_texts.h"
+#include "tests/support/test_paths.h"
 
 namespace pagelight {
 namespace {
 
 // The language id a language file names, read as text: the viewer knows nothing of the
 // program's language code. 0 when the file has none.
-int LanguageIdOf(const QString& language_file) {
-  QFile file(language_file);
+int LanguageIdOf(const QString& languageFile) {
+  QFile file(languageFile);
   if (!file.open(QIODevice::ReadOnly))
     return 0;
   static const QRegularExpression line(QStringLiteral("^tLangFileLANGID\\s*=\\s*(\\d+)\\s*$"),
@@ -26,16 +27,16 @@ int LanguageIdOf(const QString& language_file) {
 }
 
 TEST(ShippedLanguages, EachHasAHelpFileAndViewerTexts) {
-  const QDir pack(QStringLiteral(PAGELIGHT_LANGUAGE_PACK_DIR));
-  const QStringList language_files =
+  const QDir pack(QString::fromStdString(SourcePath("lang/pack")));
+  const QStringList languageFiles =
       pack.entryList({QStringLiteral("*.language")}, QDir::Files, QDir::Name);
-  ASSERT_FALSE(language_files.isEmpty()) << pack.path().toStdString();
+  ASSERT_FALSE(languageFiles.isEmpty()) << pack.path().toStdString();
   const std::vector<int> translated = TranslatedLanguageIds();
-  for (const QString& name : language_files) {
+  for (const QString& name : languageFiles) {
     SCOPED_TRACE(name.toStdString());
     const int id = LanguageIdOf(pack.filePath(name));
     ASSERT_GT(id, 0) << "no tLangFileLANGID";
-    const QString help = QStringLiteral(PAGELIGHT_HELP_DIR "/Sumvane_%1.help").arg(id);
+    const QString help = QString::fromStdString(SourcePath("help/Sumvane_%1.help")).arg(id);
     EXPECT_TRUE(QFileInfo(help).isFile()) << help.toStdString();
     EXPECT_NE(std::find(translated.begin(), translated.end(), id), translated.end());
   }

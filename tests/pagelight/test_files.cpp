@@ -1,4 +1,5 @@
 #include "tests/pagelight/test_files.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,7 @@
 namespace pagelight_test {
 
 QStringList ShippedHelpFiles() {
-  const QDir folder(QStringLiteral(PAGELIGHT_HELP_DIR));
+  const QDir folder(QString::fromStdString(SourcePath("help")));
   QStringList paths;
   for (const QString& name :
        folder.entryList({QStringLiteral("*.help")}, QDir::Files, QDir::Name)) {
@@ -20,12 +21,12 @@ Outline ReadOutline(const QString& path) {
   Outline outline;
   if (!file.open(QIODevice::ReadOnly))
     return outline;
-  bool in_code = false;
-  for (const QByteArray& raw_line : file.readAll().split('\n')) {
-    const QString line = QString::fromUtf8(raw_line).trimmed();
+  bool inCode = false;
+  for (const QByteArray& rawLine : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(rawLine).trimmed();
     if (line.startsWith(QStringLiteral("```")))
-      in_code = !in_code;
-    if (in_code)
+      inCode = !inCode;
+    if (inCode)
       continue;
     if (line.startsWith(QStringLiteral("# ")) && outline.title.isEmpty()) {
       outline.title = line.mid(2).trimmed();

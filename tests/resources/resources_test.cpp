@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/builtin_images.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -135,14 +136,6 @@ TEST(BuiltinImages, RowStateSquaresHaveClearlyDifferentColours) {
   }
 }
 
-std::filesystem::path SourceRoot() {
-  const char* testData = std::getenv("SUMVANE_TEST_DATA");  // <source>/tests/data
-  if (testData == nullptr) {
-    return {};
-  }
-  return std::filesystem::path(testData).lexically_normal().parent_path().parent_path();
-}
-
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -152,9 +145,7 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
 constexpr size_t kZipFlagLimit = 16000;
 
 TEST(LanguagePackFlags, EveryFlagDecodesAndFitsTheZipLimit) {
-  std::filesystem::path root = SourceRoot();
-  ASSERT_FALSE(root.empty()) << "SUMVANE_TEST_DATA is not set";
-  std::filesystem::path pack = root / "lang" / "pack";
+  const std::filesystem::path pack = SourcePath("lang/pack");
   for (const char* key :
        {"en_GB", "en_US", "de_DE", "fr_FR", "it_IT", "es_ES", "pt_BR", "nl_NL", "ru_RU", "ja_JP"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(pack / (std::string(key) + ".flag")))

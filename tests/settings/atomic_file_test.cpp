@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool IsLink(const std::string& path) {
 class AtomicFile : public ::testing::Test {
  protected:
   void TearDown() override { platform::SetTemporaryTokenSourceForTests(nullptr); }
-  ScratchFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_F(AtomicFile, ReplacesContentKeepingPermissions) {
@@ -193,7 +193,7 @@ TEST_F(AtomicFile, LinkInASharedStickyFolderIsFollowedOnlyAsTheKernelWould) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchFolder scratch;
+    TempFolder scratch;
     const std::string shared = scratch / "shared";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     SetModeAndOwner(shared, c.folderMode, 0);
@@ -251,7 +251,7 @@ TEST_F(AtomicFile, NextWriteRemovesOnlyOurOwnStaleTemporaryFiles) {
 }
 
 // The name of a temporary file of `target` in the folder, empty when there is none.
-std::string TemporaryFileIn(const ScratchFolder& folder, const std::string& target) {
+std::string TemporaryFileIn(const TempFolder& folder, const std::string& target) {
   for (const std::string& name : NamesIn(folder.path())) {
     if (name != target)
       return name;
@@ -312,7 +312,7 @@ TEST_F(AtomicFile, WritableFileInAFolderThatRefusesIsWrittenInPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchFolder scratch;
+    TempFolder scratch;
     const std::string folder = scratch / "program";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string file = folder + "/Sumvane.prefs";

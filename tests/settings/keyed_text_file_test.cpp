@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -329,7 +329,7 @@ TEST(KeyedText, AHundredMegabyteLineReadsWhole) {
 // Files on disk.
 
 TEST(KeyedTextFile, WrittenFileHasExactBytes) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder / "example.prefs";
   keyed::KeyedTextFile file;
   ASSERT_TRUE(keyed::Create(file, path));
@@ -352,7 +352,7 @@ TEST(KeyedTextFile, WrittenFileHasExactBytes) {
 }
 
 TEST(KeyedTextFile, CreateLeavesTheOldFileUntilClose) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder / "kept.prefs";
   WriteBytes(path, "[G]\r\nk = old\r\n");
   {
@@ -370,7 +370,7 @@ TEST(KeyedTextFile, CreateLeavesTheOldFileUntilClose) {
 }
 
 TEST(KeyedTextFile, FileOnlyReadIsNotTouched) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder / "read.language";
   const std::string bytes =
       "[LANGUAGE FILE]\nName = Fran\xE7"
@@ -393,7 +393,7 @@ TEST(KeyedTextFile, FileOnlyReadIsNotTouched) {
 }
 
 TEST(KeyedTextFile, ChangedFileIsRewrittenInTheWrittenForm) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder / "changed.prefs";
   WriteBytes(path, "; Caf\xE9\n[G]\nk=1\n");
   keyed::KeyedTextFile file;
@@ -405,7 +405,7 @@ TEST(KeyedTextFile, ChangedFileIsRewrittenInTheWrittenForm) {
 }
 
 TEST(KeyedTextFile, CreateFailsWhereTheFileCannotBeWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   ASSERT_EQ(mkdir((folder / "folder").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
   ASSERT_EQ(symlink("missing/target", (folder / "dangling").c_str()), 0);
@@ -430,7 +430,7 @@ TEST(KeyedTextFile, CreateFailsWhereTheFileCannotBeWritten) {
 }
 
 TEST(KeyedTextFile, CreateFailsWithoutWritePermission) {
-  ScratchFolder folder;
+  TempFolder folder;
   ASSERT_EQ(mkdir((folder / "locked").c_str(), 0555), 0);
   ASSERT_EQ(mkdir((folder / "open").c_str(), 0755), 0);
   ASSERT_EQ(chmod((folder / "open").c_str(), 0777), 0);
@@ -451,7 +451,7 @@ TEST(KeyedTextFile, CreateFailsWithoutWritePermission) {
 // Preferences beside the program in a folder the user may not write: the file itself is
 // writable, so the session's settings are still kept.
 TEST(KeyedTextFile, WritableFileInAReadOnlyFolderIsWritten) {
-  ScratchFolder folder;
+  TempFolder folder;
   ASSERT_EQ(mkdir((folder / "program").c_str(), 0755), 0);
   const std::string path = folder / "program/Sumvane.prefs";
   WriteBytes(path, "[Window]\nWidth = 840\n");
@@ -472,7 +472,7 @@ TEST(KeyedTextFile, WritableFileInAReadOnlyFolderIsWritten) {
 // Millions of two-byte lines would cost dozens of bytes each once parsed: a file of more
 // entries than any settings or language file holds is not taken (blank lines do not count).
 TEST(KeyedTextFile, FileOfTooManyEntriesIsRefused) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::string atTheCap = "[G]\n";
   for (size_t i = 1; i < keyed::kMaxEntries; ++i)
     atTheCap += "k\n\n";
@@ -490,7 +490,7 @@ TEST(KeyedTextFile, FileOfTooManyEntriesIsRefused) {
 }
 
 TEST(KeyedTextFile, CloseReportsAFailedWrite) {
-  ScratchFolder folder;
+  TempFolder folder;
   ASSERT_EQ(mkdir((folder / "gone").c_str(), 0755), 0);
   keyed::KeyedTextFile file;
   ASSERT_TRUE(keyed::Create(file, folder / "gone/file.prefs"));
@@ -500,7 +500,7 @@ TEST(KeyedTextFile, CloseReportsAFailedWrite) {
 }
 
 TEST(KeyedTextFile, OpenRefusesWhatIsNotAReadableFile) {
-  ScratchFolder folder;
+  TempFolder folder;
   ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);  // opening it must not wait for a writer
   ASSERT_EQ(mkdir((folder / "folder").c_str(), 0755), 0);
   // Sparse, so the test costs no disk space.

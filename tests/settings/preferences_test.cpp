@@ -12,7 +12,7 @@
 
 #include "app/app_state.h"
 #include "platform/files.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ constexpr char kDefaultFileForEnGb[] =
     "[Window]\r\n"
     "WindowWidth = 840\r\n"
     "WindowHeight = 600\r\n";
-
 
 void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   if (value) {
@@ -85,7 +84,7 @@ class Preferences : public ::testing::Test {
     WriteBytes(perUserFolder() + "Sumvane.prefs", bytes);
   }
 
-  ScratchFolder root_;
+  TempFolder root_;
 
  private:
   std::vector<std::optional<std::string>> saved_;

@@ -1,9 +1,13 @@
 #include "tests/support/app_fixture.h"
 
+#include <chrono>
+
+#include "app/event_loop.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "dialogs/message_dialog.h"
 #include "lang/text_keys.h"
+#include "platform/threads.h"
 
 namespace {
 bool g_resourcesCreated = false;
@@ -14,29 +18,8 @@ std::u16string FixtureText(const std::u16string& key) {
 }
 
 void ResetAppState() {
-  AppState.Language.clear();
-  AppState.Algorithm = 0;
-  AppState.Bits = 0;
-  AppState.WindowWidth = 840;
-  AppState.WindowHeight = 600;
-  AppState.ProgramFolder.clear();
-  AppState.PrefsFolder.clear();
-  AppState.PrefsHome.clear();
-  AppState.CommandLineSource.clear();
-  AppState.CommandLineVerifyList.clear();
-  AppState.ResultAlgorithm = 0;
-  AppState.StringTable.clear();
-  AppState.LanguageCatalogue = {};
-  AppState.CurrentLanguageItem = 0;
-  AppState.JobRunning = 0;
-  AppState.CancelRequested = 0;
-  AppState.JobCancelled = 0;
-  AppState.FilesProcessed = 0;
-  AppState.FilesFailed = 0;
-  AppState.HelpProgram = 0;
-  AppState.HelpWatchActive = 0;
-  AppState.DialogYesFirst = 1;
-  AppState.QuitRequested = 0;
+  RestoreInitialAppState();
+  AppState.DialogYesFirst = 1;     // as start-up sets it
   AppState.ButtonFaceColour = -1;  // the presets' band colour; tests need no real one
   for (const char16_t* key : kTextKeys)
     AppState.StringTable[key] = FixtureText(key);
@@ -44,10 +27,24 @@ void ResetAppState() {
   UpdatePresetTexts();
 }
 
+bool RunEventsUntil(const std::function<bool()>& done, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "gave up waiting after " << seconds << " s";
+      return false;
+    }
+    if (std::optional<platform::Event> event = platform::PollEvent())
+      DispatchEvent(*event);
+    else
+      platform::SleepMilliseconds(1);
+  }
+  return true;
+}
+
 void OpenFreshMainWindow(int64_t algorithm, int64_t bits) {
   if (!g_resourcesCreated) {
-    CreateFonts();
-    DecodeBuiltinImages();
+    CreateFontsAndImages();
     g_resourcesCreated = true;
   }
   platform::DestroyWindow(MainWindow);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ void OpenFreshMainWindow(int64_t algorithm = 0, int64_t bits = 0);
 
 // Shows the main window and lets the toolkit settle, dropping the events that showing causes.
 void ShowMainWindowAndSettle();
+// Runs the main loop, handling events as the program does, until `done` is true or
+// `seconds` have passed (a failure of the test). True when `done` came true.
+bool RunEventsUntil(const std::function<bool()>& done, int seconds = 30);
 // The text the fixture gives to a key.
 std::u16string FixtureText(const std::u16string& key);
 
