@@ -13,7 +13,13 @@
 #include "dialogs/message_dialog.h"
 #include "lang/string_table.h"
 #include "lang/switching.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
+#include "platform/geometry.h"
+#include "platform/menus.h"
 #include "platform/threads.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The main loop and the commands it dispatches.
 #pragma once
 
-#include "platform/gui.h"
+#include "platform/events.h"
 
 // Dispatches events until a quit is confirmed; a resize still queued then is recorded too.
 void RunEventLoop();

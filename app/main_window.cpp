@@ -8,6 +8,11 @@
 #include "app/product_info.h"
 #include "checksum/file_checksum.h"
 #include "lang/string_table.h"
+#include "platform/controls.h"
+#include "platform/file_list.h"
+#include "platform/geometry.h"
+#include "platform/menus.h"
+#include "platform/window.h"
 
 namespace {
 

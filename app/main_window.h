@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/gui.h"
+#include "platform/geometry.h"
 
 // Opens MainWindow hidden, with menu, controls and selections. False: nothing was created.
 bool OpenMainWindow();

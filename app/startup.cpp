@@ -10,8 +10,13 @@
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
 #include "lang/loading.h"
+#include "platform/controls.h"
+#include "platform/events.h"
 #include "platform/files.h"
-#include "platform/gui.h"
+#include "platform/fonts.h"
+#include "platform/images.h"
+#include "platform/toolkit.h"
+#include "platform/window.h"
 #include "resources/builtin_images.h"
 #include "settings/preferences.h"
 
@@ -31,9 +36,9 @@ constexpr FontSpec kFonts[] = {
 };
 
 constexpr ImageId kBuiltinImages[] = {
-    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion,    ImageWarning,
-    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit,    ImageRowBusy,
-    ImageRowDone,  ImageRowQueued, ImageRowFailed, ImageRowMismatch,
+    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion, ImageWarning,
+    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit, ImageRowBusy,
+    ImageRowDone,  ImageRowQueued, ImageRowFailed,
 };
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "checksum/file_checksum.h"
 #include "checksum/intake.h"
 #include "dialogs/message_dialog.h"
-#include "platform/gui.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
+#include "platform/toolkit.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/app_state.h"
 #include "lang/loading.h"
 #include "platform/files.h"
-#include "platform/gui.h"
+#include "platform/toolkit.h"
 #include "settings/keyed_text_file.h"
 
 int main(int argc, char** argv) {

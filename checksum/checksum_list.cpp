@@ -475,7 +475,9 @@ std::string NameRelativeToFolder(std::string_view path, std::string_view folder)
     return std::string(path);
   if (prefix.back() != '/')
     prefix.push_back('/');
-  if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix)
+  // A rest that starts with '/' ("/d//f") would read back as an absolute name of another file.
+  if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix &&
+      path[prefix.size()] != '/')
     return std::string(path.substr(prefix.size()));
   return std::string(path);
 }

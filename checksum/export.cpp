@@ -9,9 +9,13 @@
 #include "checksum/result_text.h"
 #include "dialogs/message_dialog.h"
 #include "lang/string_table.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/file_dialogs.h"
+#include "platform/file_list.h"
 #include "platform/files.h"
-#include "platform/gui.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include "app/ids.h"
 #include "checksum/path_text.h"
 #include "lang/string_table.h"
+#include "platform/controls.h"
+#include "platform/file_dialogs.h"
+#include "platform/file_list.h"
 #include "platform/files.h"
-#include "platform/gui.h"
 #include "platform/text.h"
 
 namespace {

@@ -13,8 +13,11 @@
 #include "checksum/verify.h"
 #include "dialogs/message_dialog.h"
 #include "lang/string_table.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
 #include "platform/files.h"
-#include "platform/gui.h"
+#include "platform/menus.h"
 #include "platform/text.h"
 #include "platform/threads.h"
 

@@ -3,6 +3,9 @@
 #include "app/ids.h"
 #include "app/product_info.h"
 #include "lang/string_table.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/window.h"
 
 std::u16string ComposeAboutText() {
   return std::u16string(u"v") + kProductVersion + u" (x64)\n\n" + LookupText(u"tAboutCODE") +

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gui.h"
+#include "platform/events.h"
 
 void ShowAboutWindow();
 // An event of AboutWindow, passed on by the main loop: OK or the close box close the window.

@@ -6,10 +6,11 @@
 #include "app/ids.h"
 #include "app/product_info.h"
 #include "lang/string_table.h"
-#include "platform/gui.h"
+#include "platform/events.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/threads.h"
+#include "platform/toolkit.h"
 
 namespace {
 

@@ -6,7 +6,14 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "lang/string_table.h"
-#include "platform/gui.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/fonts.h"
+#include "platform/geometry.h"
+#include "platform/images.h"
+#include "platform/menus.h"
+#include "platform/toolkit.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/message_dialog_spec.h"
-#include "platform/gui.h"
+#include "platform/geometry.h"
 
 // Sets every field of the three presets but their texts.
 void InitDialogPresets();

@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "lang/pack_reading.h"
-#include "platform/gui.h"
+#include "platform/images.h"
 
 namespace {
 

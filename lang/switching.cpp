@@ -6,7 +6,8 @@
 #include "dialogs/message_dialog.h"
 #include "lang/loading.h"
 #include "lang/string_table.h"
-#include "platform/gui.h"
+#include "platform/menus.h"
+#include "platform/toolkit.h"
 
 void SwitchLanguage(int itemId) {
   if (itemId == AppState.CurrentLanguageItem)

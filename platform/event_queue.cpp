@@ -3,11 +3,13 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <deque>
+#include <map>
 #include <mutex>
 
-#include "platform/gui.h"
+#include "platform/events.h"
 #include "platform/gui_internal.h"
 
 namespace platform {
@@ -90,6 +92,29 @@ void DiscardQueuedEvents() {
 
 void ProcessPendingWork() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// ---- Timers ----------------------------------------------------------------------------------
+
+namespace {
+std::map<std::pair<int, int>, QTimer*> g_repeatingEvents;
+}  // namespace
+
+void StartRepeatingEvent(int window, int eventId, int intervalMs) {
+  QTimer*& timer = g_repeatingEvents[{window, eventId}];
+  if (timer == nullptr) {
+    timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [window, eventId] {
+      internal::Enqueue({EventKind::Custom, window, eventId, {}});
+    });
+  }
+  timer->start(intervalMs);
+}
+
+void StopRepeatingEvent(int window, int eventId) {
+  auto found = g_repeatingEvents.find({window, eventId});
+  if (found != g_repeatingEvents.end())
+    found->second->stop();
 }
 
 }  // namespace platform

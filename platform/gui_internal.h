@@ -3,7 +3,10 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFont>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -20,7 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
+#include "platform/geometry.h"
+#include "platform/menus.h"
+#include "platform/window.h"
 
 namespace platform::internal {
 
@@ -60,7 +68,18 @@ struct MenuItemRecord {
   bool wantChecked = false;
 };
 
-class TopWindow;
+// A top-level window: the menu bar on top, the client area below it. The close box never closes
+// the window by itself; it only reports the request.
+class TopWindow : public QMainWindow {
+ public:
+  TopWindow(int id, QWidget* owner) : QMainWindow(owner), id_(id) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int id_;
+};
 
 struct WindowRecord {
   int id = -1;
@@ -76,10 +95,19 @@ struct WindowRecord {
   bool lastCreatedWasRadio = false;
 };
 
-// The window registry. Lookups lock briefly, so other threads can find a list or progress bar
-// while the main thread creates or destroys other windows.
+// The registry of windows, images and fonts (toolkit.cpp). Lookups lock briefly, so other threads
+// can find a list or progress bar while the main thread creates or destroys other windows.
+extern std::recursive_mutex g_registryMutex;
+extern std::map<int, std::unique_ptr<WindowRecord>> g_windows;
+extern std::map<int, QPixmap> g_images;
+extern std::map<int, QFont> g_fonts;
+extern QApplication* g_application;
 WindowRecord* FindWindow(int window);
 ControlRecord* FindControl(int window, int control);
+QWidget* WidgetOf(int window, int control);  // nullptr when there is no such control
+MenuItemRecord* FindMenuItem(int window, int item);
+// The toolkit's key sequences for one of our key codes.
+QList<QKeySequence> SequencesOf(KeyCode key);
 // Every list and progress bar of every window (for the coalesced flush).
 std::vector<ControlRecord*> FlushableControls();
 

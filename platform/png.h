@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui.h"
+#include "platform/geometry.h"
 
 namespace platform {
 

@@ -34,7 +34,4 @@ int ProgramProcessId(ProgramHandle handle);
 // Tests: the next starts behave as if the kernel could give no pidfd.
 void SetPidfdOpenFailsForTests(bool fails);
 
-// Opens the address with the desktop's handler. False when nothing could take it.
-bool OpenWebAddress(const std::u16string& address);
-
 }  // namespace platform

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "platform/gui.h"
+#include "platform/events.h"
 #include "platform/gui_internal.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
-#include "platform/gui.h"
+#include "platform/toolkit.h"
 
 namespace {
 

@@ -7,6 +7,11 @@
 #include "app/event_loop.h"
 #include "dialogs/about.h"
 #include "dialogs/message_dialog.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
+#include "platform/test_hooks.h"
+#include "platform/window.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

@@ -3,6 +3,12 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "platform/controls.h"
+#include "platform/file_list.h"
+#include "platform/geometry.h"
+#include "platform/images.h"
+#include "platform/menus.h"
+#include "platform/window.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

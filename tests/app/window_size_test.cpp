@@ -10,6 +10,10 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "platform/file_list.h"
+#include "platform/geometry.h"
+#include "platform/toolkit.h"
+#include "platform/window.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

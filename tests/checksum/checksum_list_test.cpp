@@ -337,6 +337,7 @@ TEST(ChecksumListWriter, NamesRelativeToTheListFolderOnlyBelowIt) {
   EXPECT_EQ(NameRelativeToFolder("/dx/f", "/d"), "/dx/f");
   EXPECT_EQ(NameRelativeToFolder("/other/f", "/d/"), "/other/f");
   EXPECT_EQ(NameRelativeToFolder("/d/", "/d/"), "/d/");
+  EXPECT_EQ(NameRelativeToFolder("/d//f", "/d/"), "/d//f");
 }
 
 const std::vector<std::string>& NastyNames() {

@@ -5,7 +5,12 @@
 
 #include "checksum/export.h"
 #include "dialogs/message_dialog.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/file_dialogs.h"
+#include "platform/file_list.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -4,6 +4,11 @@
 
 #include "app/event_loop.h"
 #include "checksum/intake.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_dialogs.h"
+#include "platform/file_list.h"
+#include "platform/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 

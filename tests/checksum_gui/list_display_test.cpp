@@ -5,6 +5,12 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
+#include "platform/geometry.h"
+#include "platform/test_hooks.h"
+#include "platform/window.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

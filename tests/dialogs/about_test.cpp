@@ -3,6 +3,11 @@
 
 #include "app/event_loop.h"
 #include "dialogs/about.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/geometry.h"
+#include "platform/test_hooks.h"
+#include "platform/window.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

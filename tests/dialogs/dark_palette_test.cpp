@@ -8,6 +8,9 @@
 #include "checksum/job.h"
 #include "dialogs/about.h"
 #include "dialogs/message_dialog.h"
+#include "platform/geometry.h"
+#include "platform/test_hooks.h"
+#include "platform/toolkit.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "app/event_loop.h"
 #include "dialogs/help.h"
+#include "platform/events.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "tests/support/app_fixture.h"

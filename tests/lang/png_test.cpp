@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/geometry.h"
 #include "platform/png.h"
 #include "tests/lang/pack_fixtures.h"
 

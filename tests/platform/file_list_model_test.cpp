@@ -10,8 +10,11 @@
 #include <memory>
 #include <thread>
 
-#include "platform/gui.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/file_list.h"
 #include "platform/gui_internal.h"
+#include "platform/window.h"
 
 namespace {
 

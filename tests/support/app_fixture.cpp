@@ -1,4 +1,6 @@
 #include "tests/support/app_fixture.h"
+#include "platform/events.h"
+#include "platform/window.h"
 
 #include <chrono>
 

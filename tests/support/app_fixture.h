@@ -10,7 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
-#include "platform/gui.h"
+#include "platform/geometry.h"
 
 // Puts every field of AppState back to its start value and gives each text key a recognisable
 // text ("<key>"), so a test can tell which question or caption was used. Needs no toolkit.

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/gui.h"
+#include "platform/toolkit.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

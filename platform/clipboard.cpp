@@ -1,0 +1,25 @@
+// The desktop's clipboard, plain text only.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/clipboard.h"
+#include "platform/gui_internal.h"
+
+namespace platform {
+
+using namespace internal;
+
+bool SetClipboardText(const std::u16string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr)
+    return false;
+  clipboard->setText(ToQString(text));
+  return true;
+}
+
+std::u16string ClipboardText() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard != nullptr ? FromQString(clipboard->text()) : std::u16string();
+}
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+// The desktop's clipboard, plain text.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+bool SetClipboardText(const std::u16string& text);
+std::u16string ClipboardText();
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Input given as the user would give it, and what the screen shows, for tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/geometry.h"
+
+namespace platform {
+
+// Delivers a click on a control as the user would make it (through the toolkit).
+void SimulateClick(int window, int control);
+// Delivers a key press to the window's focused widget through the toolkit.
+void SimulateKey(int window, KeyCode key);
+// Drops a "text/uri-list" (as a file manager sends it) onto a control: a file list takes it
+// directly, any other control as the toolkit would route it.
+void SimulateDrop(int window, int control, const std::string& uriList);
+// Asks the window to close as its close box would.
+void SimulateClose(int window);
+// Activates a menu item as a click on it would.
+void SimulateMenu(int window, int item);
+// The pixels of a control as drawn now, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<Colour> colours;
+  Colour At(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
+};
+Pixels GrabControl(int window, int control);
+// What a button, frame, menu title or menu item shows, shortcut marks resolved.
+std::u16string ShownControlText(int window, int control);
+std::u16string ShownMenuTitle(int window, int position);
+std::u16string ShownMenuItemText(int window, int item);
+// Makes a plain image of that size under `image` (for tests of image-dependent layout).
+void CreateBlankImage(int image, Size size);
+
+}  // namespace platform
