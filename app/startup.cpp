@@ -36,9 +36,9 @@ constexpr FontSpec kFonts[] = {
 };
 
 constexpr ImageId kBuiltinImages[] = {
-    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion, ImageWarning,
-    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit, ImageRowBusy,
-    ImageRowDone,  ImageRowQueued, ImageRowFailed,
+    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion,    ImageWarning,
+    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit,    ImageRowBusy,
+    ImageRowDone,  ImageRowQueued, ImageRowFailed, ImageRowMismatch,
 };
 
 }  // namespace
