@@ -24,6 +24,7 @@ struct AppStateRecord {
   std::string PrefsFolder;
   std::string PrefsHome;
   std::string CommandLineSource;
+  std::string CommandLineVerifyList;  // the list after "--verify"; empty: none
 
   // Language state.
   std::unordered_map<std::u16string, std::u16string> StringTable;
@@ -37,6 +38,8 @@ struct AppStateRecord {
   int64_t JobCancelled = 0;
   std::atomic<int64_t> FilesProcessed{0};
   std::atomic<int64_t> FilesFailed{0};
+  // The algorithm (ListAlgorithm) the checksums in the list were computed with.
+  int64_t ResultAlgorithm = 0;
 
   // Help program: shared with the thread that watches it.
   std::atomic<int64_t> HelpProgram{0};  // pidfd + 1 of the running help program; 0: none

@@ -7,6 +7,7 @@
 #include "checksum/file_checksum.h"
 #include "checksum/intake.h"
 #include "checksum/job.h"
+#include "checksum/verify.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
@@ -16,6 +17,7 @@
 #include "platform/events.h"
 #include "platform/file_list.h"
 #include "platform/geometry.h"
+#include "platform/menus.h"
 #include "platform/threads.h"
 #include "platform/window.h"
 
@@ -51,9 +53,40 @@ constexpr Command kControlCommands[] = {
 };
 
 constexpr Command kMenuCommands[] = {
-    {MenuOpen, BrowseForFiles},   {MenuQuit, QuitFromMenu}, {MenuHelp, ShowHelp},
-    {MenuAbout, ShowAboutWindow}, {MenuWeb, OpenWebsite},
+    {MenuOpen, BrowseForFiles},
+    {MenuQuit, QuitFromMenu},
+    {MenuHelp, ShowHelp},
+    {MenuAbout, ShowAboutWindow},
+    {MenuWeb, OpenWebsite},
+    {MenuVerifyList, VerifyWithChosenList},
+    {MenuCompare, CompareWithChecksum},
+    {MenuCopyChecksum, CopyChecksumOfSelection},
+    {MenuCopyPath, CopyPathOfSelection},
+    {MenuOpenFolder, OpenFolderOfSelection},
+    {MenuRemove, DeleteSelectedRows},
 };
+
+// The context menu offers what applies to the list and its selection right now, and nothing
+// while a job runs (the list is locked then, like the buttons).
+void EnableListMenuItems() {
+  const bool idle = AppState.JobRunning == 0;
+  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const std::vector<int> selected = platform::ListSelectedRows(MainWindow, FileList);
+  bool selectedComputed = false;
+  for (const int row : selected)
+    selectedComputed =
+        selectedComputed || !platform::ListCellText(MainWindow, FileList, row, 1).empty();
+  const std::pair<int, bool> states[] = {
+      {MenuVerifyList, idle},
+      {MenuCompare, idle && rows > 0},
+      {MenuCopyChecksum, idle && selectedComputed},
+      {MenuCopyPath, idle && !selected.empty()},
+      {MenuOpenFolder, idle && !selected.empty()},
+      {MenuRemove, idle && !selected.empty()},
+  };
+  for (const auto& [item, enabled] : states)
+    platform::SetMenuItemEnabled(MainWindow, item, enabled);
+}
 
 template <size_t N>
 bool RunCommand(const Command (&table)[N], int id) {
@@ -85,6 +118,8 @@ void DispatchMainWindowEvent(const platform::Event& event) {
       }
       break;
     case EventKind::Menu:
+      if (event.id >= MenuVerifyList && AppState.JobRunning != 0)
+        break;  // the list's context menu is closed for the length of a job
       if (!RunCommand(kMenuCommands, event.id))
         SwitchLanguage(event.id);
       break;
@@ -113,6 +148,8 @@ void DispatchMainWindowEvent(const platform::Event& event) {
         HelpViewerEnded();
       else if (event.id == EventTerminateRequested)
         EndForSignal();
+      else if (event.id == EventListMenuOpening)
+        EnableListMenuItems();
       break;
     default:
       break;

@@ -50,6 +50,13 @@ enum MenuItemId : int {
   MenuAbout = 3,
   MenuWeb = 4,
   MenuLanguageFirst = 5,  // the i-th language of the catalogue is MenuLanguageFirst + i
+  // The file list's context menu, above any number of languages.
+  MenuVerifyList = 1000,
+  MenuCompare = 1001,
+  MenuCopyChecksum = 1002,
+  MenuCopyPath = 1003,
+  MenuOpenFolder = 1004,
+  MenuRemove = 1005,
 };
 
 enum ImageId : int {
@@ -66,6 +73,7 @@ enum ImageId : int {
   ImageRowDone = 11,
   ImageRowQueued = 12,
   ImageRowFailed = 13,
+  ImageRowMismatch = 14,  // computed, but not the expected checksum
 };
 
 enum FontId : int {
@@ -82,6 +90,10 @@ constexpr int EventJobFinished = 65536;
 constexpr int EventHelpViewerEnded = 65537;
 // Posted when the program is asked to end (SIGTERM, SIGHUP); belongs to MainWindow.
 constexpr int EventTerminateRequested = 65538;
+// Queued just before the file list's context menu opens; belongs to MainWindow.
+constexpr int EventListMenuOpening = 65540;
+// The menu position of the file list's context menu (after File, Languages and Help).
+constexpr int kListMenuPosition = 3;
 // Posted ten times a second while a job runs, to refresh the progress bar; belongs to MainWindow.
 constexpr int EventJobTick = 65539;
 

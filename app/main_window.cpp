@@ -96,6 +96,18 @@ constexpr int kFileMenu = 0;
 constexpr int kLanguagesMenu = 1;
 constexpr int kHelpMenu = 2;
 
+// The file list's context menu.
+constexpr MenuEntry kListMenuEntries[] = {
+    {kListMenuPosition, MenuVerifyList, u"tMenuVERIFYLIST", -1},
+    {kListMenuPosition, MenuCompare, u"tMenuCOMPARE", -1},
+    {kListMenuPosition, -1, nullptr, -1},
+    {kListMenuPosition, MenuCopyChecksum, u"tMenuCOPYCHECKSUM", -1},
+    {kListMenuPosition, MenuCopyPath, u"tMenuCOPYPATH", -1},
+    {kListMenuPosition, MenuOpenFolder, u"tMenuOPENFOLDER", -1},
+    {kListMenuPosition, -1, nullptr, -1},
+    {kListMenuPosition, MenuRemove, u"tMainDELETE", -1},
+};
+
 constexpr MenuEntry kFixedMenuEntries[] = {
     {kFileMenu, MenuOpen, u"tMenuOPEN", ImageMenuOpen},
     {kFileMenu, -1, nullptr, -1},
@@ -118,8 +130,9 @@ const char16_t* CaptionKeyOf(const ControlSpec& spec) {
   return spec.text;
 }
 
-void AddFixedEntries(int position) {
-  for (const MenuEntry& entry : kFixedMenuEntries) {
+template <size_t N>
+void AddEntries(const MenuEntry (&entries)[N], int position) {
+  for (const MenuEntry& entry : entries) {
     if (entry.position != position)
       continue;
     if (entry.item < 0) {
@@ -128,6 +141,15 @@ void AddFixedEntries(int position) {
       platform::AddMenuItem(MainWindow, position, entry.item, LookupText(entry.key), entry.image);
     }
   }
+}
+
+void AddFixedEntries(int position) {
+  AddEntries(kFixedMenuEntries, position);
+}
+
+void BuildListMenu() {
+  if (platform::AddListContextMenu(MainWindow, FileList, kListMenuPosition, EventListMenuOpening))
+    AddEntries(kListMenuEntries, kListMenuPosition);
 }
 
 }  // namespace
@@ -227,6 +249,7 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
+  BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
   RestoreSelections();
   return true;
@@ -246,6 +269,10 @@ void RelabelMainWindow() {
   for (int position = 0; position < static_cast<int>(std::size(kMenuTitles)); ++position)
     platform::SetMenuTitle(MainWindow, position, LookupText(kMenuTitles[position]));
   for (const MenuEntry& entry : kFixedMenuEntries) {
+    if (entry.item >= 0)
+      platform::SetMenuItemText(MainWindow, entry.item, LookupText(entry.key));
+  }
+  for (const MenuEntry& entry : kListMenuEntries) {
     if (entry.item >= 0)
       platform::SetMenuItemText(MainWindow, entry.item, LookupText(entry.key));
   }

@@ -6,11 +6,13 @@
 #include "app/main_window.h"
 #include "checksum/file_checksum.h"
 #include "checksum/intake.h"
+#include "checksum/verify.h"
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
 #include "lang/loading.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/images.h"
 #include "platform/toolkit.h"
@@ -52,8 +54,15 @@ void DecodeBuiltinImages() {
 
 void ReadCommandLine(int argc, char** argv) {
   // The first argument after the program's name is the source, whatever it looks like; the
-  // others are ignored.
+  // others are ignored. Only "--verify LIST" means something else, and only when no file or
+  // folder of that name is there to be taken in.
   AppState.CommandLineSource = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+  AppState.CommandLineVerifyList.clear();
+  if (AppState.CommandLineSource == "--verify" && argc > 2 && argv[2] != nullptr &&
+      platform::KindOfPath(AppState.CommandLineSource) == platform::PathKind::Missing) {
+    AppState.CommandLineVerifyList = argv[2];
+    AppState.CommandLineSource.clear();
+  }
 }
 
 void PrepareDialogPresets() {
@@ -82,6 +91,8 @@ bool OpenStartWindow() {
     return false;
   AddStartupPath();
   platform::ShowWindow(MainWindow);
+  // After the window is shown, so that a message about the list has its owner on screen.
+  VerifyStartupList();
   return true;
 }
 

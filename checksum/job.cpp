@@ -11,6 +11,7 @@
 #include "checksum/hash_engine.h"
 #include "checksum/job_progress.h"
 #include "checksum/pause_gate.h"
+#include "checksum/verify.h"
 #include "dialogs/message_dialog.h"
 #include "lang/string_table.h"
 #include "platform/controls.h"
@@ -147,6 +148,7 @@ void StartJob() {
   for (int row = 0; row < rows; ++row) {
     platform::ListSetRowImage(MainWindow, FileList, row, ImageRowQueued);
     platform::ListSetCellText(MainWindow, FileList, row, 1, u"");
+    platform::ListSetRowToolTip(MainWindow, FileList, row, u"");
   }
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
   ResetMeter(rows);
@@ -163,6 +165,8 @@ void StartJob() {
   AppState.JobCancelled = 0;
   AppState.CancelRequested = 0;
   const int64_t algorithm = AppState.Algorithm;
+  AppState.ResultAlgorithm =
+      static_cast<int64_t>(ListAlgorithmOfWindow(algorithm, SelectedDigestBits()));
   if (!platform::StartDetachedThread([algorithm] { ChecksumWorker(algorithm); })) {
     // No thread: end the job at once rather than leave the window locked.
     PostJobFinished();
@@ -190,9 +194,10 @@ void EndRow(int row, const std::string& checksum) {
     platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
     AppState.FilesFailed += 1;
   } else {
-    platform::ListSetRowImage(MainWindow, FileList, row, ImageRowDone);
+    const std::u16string text = platform::Utf8ToUtf16(checksum);
+    platform::ListSetRowImage(MainWindow, FileList, row, ImageForComputedRow(row, text));
     WaitIfPaused();
-    platform::ListSetCellText(MainWindow, FileList, row, 1, platform::Utf8ToUtf16(checksum));
+    platform::ListSetCellText(MainWindow, FileList, row, 1, text);
   }
 }
 
@@ -336,9 +341,11 @@ void FinishJob() {
   SetOptionsEnabled(kAlgorithmOptions, std::size(kAlgorithmOptions), true);
   SetOptionsEnabled(kBitsOptions, std::size(kBitsOptions),
                     AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3);
+  // Rows with an expected checksum get their verdict; only then does the summary grow a line.
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(),
-                 platform::ListRowCount(MainWindow, FileList), AppState.FilesFailed.load());
+                 platform::ListRowCount(MainWindow, FileList), AppState.FilesFailed.load()) +
+      VerificationSummaryLine(ApplyVerdicts());
   ShowMessageDialog(AppState.NoticePreset, summary);
   AppState.JobCancelled = 0;
 }

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char16_t* kFallbackLanguage = u"en_US";
+
 int DecodeFlag(size_t entryIndex, std::string_view bytes) {
   const int image = kFirstFlagImage + static_cast<int>(entryIndex);
   const bool decoded = platform::LoadImagePng(
@@ -39,5 +41,15 @@ void ChooseCurrentLanguage() {
 }
 
 void LoadLanguageStrings(const std::string& packPath, const std::u16string& languageKey) {
+  // A translation made before a text existed must not show an empty menu item or message: the
+  // English text stands in for any key that no language loaded so far has given.
+  pack::TextTable english;
+  if (languageKey != kFallbackLanguage && pack::LoadTexts(english, packPath, kFallbackLanguage)) {
+    for (auto& [key, text] : english) {
+      std::u16string& current = AppState.StringTable[key];
+      if (current.empty())
+        current = std::move(text);
+    }
+  }
   pack::LoadTexts(AppState.StringTable, packPath, languageKey);
 }

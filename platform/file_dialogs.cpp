@@ -1,8 +1,15 @@
 // The Open and Save dialogs, always the toolkit's own so they look alike on every desktop.
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/file_dialogs.h"
@@ -15,6 +22,8 @@ using namespace internal;
 namespace {
 
 FileDialogStandIn g_standIn;
+SaveFilterStandIn g_saveFilterStandIn;
+TextInputStandIn g_textInputStandIn;
 
 // "Text files|*.txt|All files|*.*" → Qt's "Text files (*.txt)" entries. Windows-style
 // pattern lists separated by ";" become blank-separated.
@@ -76,6 +85,14 @@ void internal::SetFileDialogStandIn(FileDialogStandIn standIn) {
   g_standIn = std::move(standIn);
 }
 
+void internal::SetSaveFilterStandIn(SaveFilterStandIn standIn) {
+  g_saveFilterStandIn = std::move(standIn);
+}
+
+void internal::SetTextInputStandIn(TextInputStandIn standIn) {
+  g_textInputStandIn = std::move(standIn);
+}
+
 std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& title,
                                              const std::u16string& filter,
                                              const std::string& startFolder) {
@@ -98,8 +115,12 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
 }
 
 std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std::u16string& filter,
-                               const std::string& proposedPath) {
+                               const std::string& proposedPath, int* chosenFilter) {
+  if (chosenFilter != nullptr)
+    *chosenFilter = 0;
   if (auto scripted = StandInAnswer(title, filter, proposedPath)) {
+    if (chosenFilter != nullptr && g_saveFilterStandIn)
+      *chosenFilter = g_saveFilterStandIn();
     return scripted->empty() ? std::string() : scripted->front();
   }
   QFileDialog dialog(OwnerWidget(owner), ToQString(title));
@@ -116,7 +137,42 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   dialog.selectFile(proposed.mid(slash + 1));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
+  // The entry the user left in the file-type box; its text may differ from the filter we gave
+  // (details hidden), so the box's position is what counts.
+  if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      types != nullptr && chosenFilter != nullptr) {
+    *chosenFilter = std::max(0, types->currentIndex());
+  }
   return NativeOf(dialog.selectedFiles().front());
+}
+
+std::optional<std::u16string> ShowTextInputDialog(int owner, const std::u16string& title,
+                                                  const std::u16string& prompt,
+                                                  const std::u16string& okText,
+                                                  const std::u16string& cancelText) {
+  if (g_textInputStandIn) {
+    if (auto answer = g_textInputStandIn())
+      return *answer;
+  }
+  QDialog dialog(OwnerWidget(owner));
+  dialog.setWindowTitle(ToQString(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(ToQString(prompt), &dialog);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* field = new QLineEdit(&dialog);
+  field->setMinimumWidth(480);
+  layout->addWidget(field);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(ToMarkedText(okText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(ToMarkedText(cancelText), QDialogButtonBox::RejectRole);
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return FromQString(field->text());
 }
 
 }  // namespace platform

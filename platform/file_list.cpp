@@ -2,10 +2,12 @@
 // so the checksum worker can read and change them from its thread; the view is told about
 // changes on the main thread, at most once per repaint interval, however many rows changed.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <memory>
 
 #include "platform/gui_internal.h"
 #include "platform/threads.h"
@@ -77,11 +80,17 @@ class FileListModel : public QAbstractTableModel {
   // A row keeps what it cannot derive, in the fewest bytes: the path once, as native bytes
   // (its display text is made when a cell is drawn or asked for), and the checksum text in
   // UTF-8, where a hexadecimal digit takes one byte instead of two.
+  struct RowNote {
+    std::u16string expected;  // the checksum the row should have; empty: none
+    std::u16string toolTip;   // shown over the row; empty: none
+  };
   struct Row {
     std::string nativePath;
     std::string checksum;  // column 1
     int image = -1;
     bool listedAsRegularFile = false;
+    // Only rows being verified carry a note, so the others pay one pointer for it.
+    std::unique_ptr<RowNote> note;
   };
 
   explicit FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -102,6 +111,12 @@ class FileListModel : public QAbstractTableModel {
     if (index.row() >= static_cast<int>(rows_.size()))
       return {};
     const Row& row = rows_[index.row()];
+    // A row's own note (such as expected and computed checksums) is added to the full path; over
+    // the checksum it stands alone, as it already holds that value.
+    if (role == Qt::ToolTipRole && row.note != nullptr && !row.note->toolTip.empty()) {
+      const QString note = ToQString(row.note->toolTip);
+      return index.column() == 0 ? CellText(row, 0) + QLatin1Char('\n') + note : note;
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
       QString text = CellText(row, index.column());
       if (role == Qt::ToolTipRole && text.isEmpty())
@@ -133,7 +148,7 @@ class FileListModel : public QAbstractTableModel {
     beginInsertRows({}, at, at);
     {
       std::lock_guard lock(mutex_);
-      rows_.push_back({nativePath, {}, image, listedAsRegularFile});
+      rows_.push_back({nativePath, {}, image, listedAsRegularFile, nullptr});
     }
     shownRows_ = at + 1;
     endInsertRows();
@@ -201,6 +216,24 @@ class FileListModel : public QAbstractTableModel {
   void SetImage(int row, int image) {
     Change(row, [&](Row& r) { r.image = image; });
   }
+  void SetExpected(int row, const std::u16string& text) {
+    Change(row, [&](Row& r) { NoteOf(r).expected = text; });
+  }
+  std::u16string Expected(int row) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+      return {};
+    return rows_[row].note != nullptr ? rows_[row].note->expected : std::u16string();
+  }
+  void SetToolTip(int row, const std::u16string& text) {
+    Change(row, [&](Row& r) { NoteOf(r).toolTip = text; });
+  }
+  std::u16string ToolTip(int row) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+      return {};
+    return rows_[row].note != nullptr ? rows_[row].note->toolTip : std::u16string();
+  }
   void RequestSelection(int row) {
     {
       std::lock_guard lock(mutex_);
@@ -245,6 +278,11 @@ class FileListModel : public QAbstractTableModel {
     RequestFlush();
   }
 
+  static RowNote& NoteOf(Row& row) {
+    if (row.note == nullptr)
+      row.note = std::make_unique<RowNote>();
+    return *row.note;
+  }
   static QString CellText(const Row& row, int column) {
     const std::string& bytes = column == 0 ? row.nativePath : row.checksum;
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -396,6 +434,34 @@ class FileListView : public QTreeView {
   void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
   void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }
   void dropEvent(QDropEvent* event) override { TakeDrop(event); }
+  // Right-click and the Menu key both arrive here; the menu opens at the pointer or, from the
+  // keyboard, at the current row.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (contextMenu_ == nullptr || !isEnabled())
+      return;
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+      const QRect current = visualRect(currentIndex());
+      at = current.isValid() ? current.bottomLeft() : QPoint(0, 0);
+      at = viewport()->mapTo(this, at);
+    }
+    Enqueue({EventKind::Custom, window_, openingEvent_, {}});
+    pendingMenuAt_ = mapToGlobal(at);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (contextMenu_ != nullptr)
+            contextMenu_->popup(pendingMenuAt_);
+        },
+        Qt::QueuedConnection);
+  }
+
+ public:
+  void SetContextMenu(QMenu* menu, int openingEvent) {
+    contextMenu_ = menu;
+    openingEvent_ = openingEvent;
+  }
+  QMenu* ContextMenu() const { return contextMenu_; }
 
  private:
   void ReportActivity() { Enqueue({EventKind::Control, window_, control_, {}}); }
@@ -410,6 +476,9 @@ class FileListView : public QTreeView {
 
   int window_;
   int control_;
+  QPointer<QMenu> contextMenu_;
+  int openingEvent_ = -1;
+  QPoint pendingMenuAt_;
 };
 
 // Runs the coalesced flush on the main thread.
@@ -587,6 +656,48 @@ void ListSetCellText(int window, int control, int row, int column, const std::u1
 void ListSetRowImage(int window, int control, int row, int image) {
   if (auto* model = ModelOf(window, control))
     model->SetImage(row, image);
+}
+
+void ListSetRowExpected(int window, int control, int row, const std::u16string& checksum) {
+  if (auto* model = ModelOf(window, control))
+    model->SetExpected(row, checksum);
+}
+
+std::u16string ListRowExpected(int window, int control, int row) {
+  auto* model = ModelOf(window, control);
+  return model ? model->Expected(row) : std::u16string();
+}
+
+void ListSetRowToolTip(int window, int control, int row, const std::u16string& text) {
+  if (auto* model = ModelOf(window, control))
+    model->SetToolTip(row, text);
+}
+
+std::u16string ListRowToolTip(int window, int control, int row) {
+  auto* model = ModelOf(window, control);
+  return model ? model->ToolTip(row) : std::u16string();
+}
+
+bool AddListContextMenu(int window, int control, int position, int openingEvent) {
+  internal::WindowRecord* windowRecord = internal::FindWindow(window);
+  internal::ControlRecord* record = FindControl(window, control);
+  if (windowRecord == nullptr || record == nullptr || record->view == nullptr ||
+      position != static_cast<int>(windowRecord->menus.size())) {
+    return false;
+  }
+  auto* menu = new QMenu(record->view);
+  windowRecord->menus.push_back(menu);
+  record->view->SetContextMenu(menu, openingEvent);
+  return true;
+}
+
+bool SimulateListContextMenu(int window, int control) {
+  internal::ControlRecord* record = FindControl(window, control);
+  if (record == nullptr || record->view == nullptr)
+    return false;
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+  QCoreApplication::sendEvent(record->view, &event);
+  return record->view->ContextMenu() != nullptr && record->view->isEnabled();
 }
 
 std::u16string ListCellShownText(int window, int control, int row, int column) {

@@ -31,6 +31,21 @@ bool ListRowListedAsRegularFile(int window, int control, int row);
 void ListSetCellText(int window, int control, int row, int column, const std::u16string& text);
 void ListSetRowImage(int window, int control, int row, int image);
 int ListRowImage(int window, int control, int row);
+// The checksum a row is expected to have (from a checksum list or a pasted value); empty: none.
+// It stays with the row until the row goes. Any thread.
+void ListSetRowExpected(int window, int control, int row, const std::u16string& checksum);
+std::u16string ListRowExpected(int window, int control, int row);
+// A note on the whole row, shown in its tool tip; empty: none. Any thread.
+void ListSetRowToolTip(int window, int control, int row, const std::u16string& text);
+std::u16string ListRowToolTip(int window, int control, int row);
+// Gives the list a context menu (right-click, the Menu key) at menu `position` of the window,
+// the next free one; fill it with AddMenuItem and AddMenuSeparator. Its items then behave like
+// menu-bar items: they arrive as Menu events and are enabled, renamed and simulated the same way.
+// Just before it opens, a Custom event `openingEvent` of the window is queued.
+bool AddListContextMenu(int window, int control, int position, int openingEvent);
+// Test hook: asks the list for its context menu as the Menu key would. False when it has none or
+// is disabled.
+bool SimulateListContextMenu(int window, int control);
 // Main thread: the text a cell shows as drawn now (shortened to its visible width) and the tool
 // tip that shows it in full.
 std::u16string ListCellShownText(int window, int control, int row, int column);

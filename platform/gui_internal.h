@@ -123,6 +123,13 @@ struct FileDialogRequest {
 using FileDialogStandIn =
     std::function<std::optional<std::vector<std::string>>(const FileDialogRequest&)>;
 void SetFileDialogStandIn(FileDialogStandIn standIn);
+// The filter pair a stood-in Save dialog reports as chosen.
+using SaveFilterStandIn = std::function<int()>;
+void SetSaveFilterStandIn(SaveFilterStandIn standIn);
+// Tests stand in for the text input box: an answer (nullopt inside is a cancel), or nothing to
+// let the box open.
+using TextInputStandIn = std::function<std::optional<std::optional<std::u16string>>()>;
+void SetTextInputStandIn(TextInputStandIn standIn);
 
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -231,6 +232,22 @@ void EndProcess(int code) {
 
 bool OpenWebAddress(const std::u16string& address) {
   return QDesktopServices::openUrl(QUrl(ToQString(address)));
+}
+
+namespace {
+std::vector<std::string>* g_openedFolders = nullptr;
+}  // namespace
+
+bool OpenFolderInFileManager(const std::string& nativeFolder) {
+  if (g_openedFolders != nullptr) {
+    g_openedFolders->push_back(nativeFolder);
+    return true;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(nativeFolder.c_str())));
+}
+
+void RecordOpenedFoldersForTests(std::vector<std::string>* record) {
+  g_openedFolders = record;
 }
 
 Colour ButtonFaceColour() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -37,5 +38,9 @@ std::u16string ToolkitText(const char* context, const char* source);
 
 // Opens the address with the desktop's handler. False when nothing could take it.
 bool OpenWebAddress(const std::u16string& address);
+// Opens the folder in the desktop's file manager. False when nothing could be started.
+bool OpenFolderInFileManager(const std::string& nativeFolder);
+// Test hook: folders are recorded here instead of being opened.
+void RecordOpenedFoldersForTests(std::vector<std::string>* record);
 
 }  // namespace platform

@@ -231,6 +231,23 @@ def row_square(fill_top, fill_bottom, edge):
     return draw
 
 
+# 14: a computed checksum that differs from the expected one. Unlike the plain red "failed"
+# square it is a deep crimson tile carrying a white "not equal" sign, so the two read apart even
+# for someone who cannot tell the reds apart.
+
+
+def draw_row_mismatch():
+    canvas = Canvas(16, 16)
+    square = RoundRect(1, 1, 15, 15, 1.5)
+    canvas.fill(square, linear_gradient(0, 1, 0, 15, [(0, '#B0103C'), (1, '#6A0420')]))
+    canvas.fill(Border(square, 1.0), '#420214')
+    bars = Union(Rect(3.5, 5, 12.5, 7), Rect(3.5, 9, 12.5, 11))
+    # The slash runs just left of the middle, so the tile's centre keeps its crimson.
+    slash = Polygon([(8.6, 2.5), (10.4, 2.5), (5.4, 13.5), (3.6, 13.5)])
+    canvas.fill(Union(bars, slash), '#FFFFFF')
+    return canvas
+
+
 IMAGES = [
     (0, 'logo', draw_logo),
     (1, 'web', draw_web),
@@ -245,6 +262,7 @@ IMAGES = [
     (11, 'row_done', row_square('#5CC766', '#2E9A3C', '#1F6E2A')),
     (12, 'row_queued', row_square('#EFEFEF', '#D6D6D6', '#9A9A9A')),
     (13, 'row_failed', row_square('#F0595C', '#CC2A2F', '#8E1418')),
+    (14, 'row_mismatch', draw_row_mismatch),
 ]
 
 

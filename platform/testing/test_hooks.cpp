@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/file_list.h"
 #include "platform/gui_internal.h"
@@ -210,6 +212,23 @@ void TypeIntoNextOpenDialog(const std::string& name) {
 
 FileDialogRecord LastFileDialog() {
   return g_lastFileDialog;
+}
+
+void ScriptSaveFilterChoice(int filterIndex) {
+  auto pending = std::make_shared<int>(filterIndex);
+  SetSaveFilterStandIn([pending] { return std::exchange(*pending, 0); });  // one Save only
+}
+
+void ScriptTextInputAnswers(const std::vector<std::optional<std::u16string>>& answers) {
+  auto queue =
+      std::make_shared<std::deque<std::optional<std::u16string>>>(answers.begin(), answers.end());
+  SetTextInputStandIn([queue]() -> std::optional<std::optional<std::u16string>> {
+    if (queue->empty())
+      return std::nullopt;
+    std::optional<std::u16string> answer = std::move(queue->front());
+    queue->pop_front();
+    return answer;
+  });
 }
 
 }  // namespace platform

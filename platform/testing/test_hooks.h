@@ -50,5 +50,10 @@ struct FileDialogRecord {
 };
 // What the last file dialog was asked to show (for tests).
 FileDialogRecord LastFileDialog();
+// The filter pair that the next scripted Save answer reports as selected (default 0).
+void ScriptSaveFilterChoice(int filterIndex);
+// The next text input boxes answer these, in order, without showing anything; an answer of
+// nullopt is a cancel.
+void ScriptTextInputAnswers(const std::vector<std::optional<std::u16string>>& answers);
 
 }  // namespace platform

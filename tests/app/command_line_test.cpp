@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,8 @@
 namespace {
 
 // Starts the toolkit with `arguments` as main() would, then reads the command line; returns the
-// source the program took, or "<failed>".
-std::string SourceAfterStart(std::vector<std::string> arguments) {
+// source the program took and, after a NUL, the checksum list to verify; or "<failed>".
+std::string CommandLineAfterStart(std::vector<std::string> arguments) {
   int channel[2];
   if (pipe(channel) != 0)
     return "<failed>";
@@ -33,7 +35,7 @@ std::string SourceAfterStart(std::vector<std::string> arguments) {
     if (!platform::Initialise(argc, argv.data()))
       _exit(2);
     ReadCommandLine(argc, argv.data());
-    const std::string& source = AppState.CommandLineSource;
+    const std::string source = AppState.CommandLineSource + '\0' + AppState.CommandLineVerifyList;
     const bool sent =
         write(channel[1], source.data(), source.size()) == static_cast<ssize_t>(source.size());
     _exit(sent ? 0 : 3);
@@ -50,6 +52,11 @@ std::string SourceAfterStart(std::vector<std::string> arguments) {
     return "<failed>";
   }
   return received;
+}
+
+std::string SourceAfterStart(std::vector<std::string> arguments) {
+  const std::string both = CommandLineAfterStart(std::move(arguments));
+  return both.substr(0, both.find('\0'));
 }
 
 TEST(CommandLine, FirstArgumentIsTheSourceEvenWhenTheToolkitKnowsItAsAnOption) {
@@ -69,6 +76,31 @@ TEST(CommandLine, FirstArgumentIsTheSourceEvenWhenTheToolkitKnowsItAsAnOption) {
     EXPECT_EQ(SourceAfterStart(c.arguments), c.source)
         << (c.arguments.size() > 1 ? c.arguments[1] : "no arguments");
   }
+}
+
+TEST(CommandLine, VerifyTakesTheListUnlessAFileOfThatNameIsThere) {
+  using namespace std::string_literals;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string sourceAndList;
+  } cases[] = {
+      {{"Sumvane", "--verify", "/data/SHA256SUMS"}, "\0/data/SHA256SUMS"s},
+      {{"Sumvane", "--verify"}, "--verify\0"s},  // no list: the argument stays a source
+      {{"Sumvane", "/data/SHA256SUMS", "--verify"}, "/data/SHA256SUMS\0"s},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandLineAfterStart(c.arguments), c.sourceAndList) << c.arguments.size();
+
+  // A file really called "--verify" in the current folder is taken in, as any first argument.
+  char folder[] = "/tmp/sumvane-cmdline-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  { std::ofstream("--verify") << "x"; }
+  const std::string taken = CommandLineAfterStart({"Sumvane", "--verify", "/data/SHA256SUMS"});
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(taken, "--verify\0"s);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST_F(ExportTest, SaveWritesOneLinePerRowInUtf8WithoutMark) {
   SaveResults();
   const platform::FileDialogRecord dialog = platform::LastFileDialog();
   EXPECT_EQ(dialog.title, FixtureText(u"tReqSAVEDATA"));
-  EXPECT_EQ(dialog.filter, FixtureText(u"tReqSAVEPATTERN"));
+  // The text format's filters come first, so they stay the preselected default.
+  EXPECT_TRUE(dialog.filter.starts_with(FixtureText(u"tReqSAVEPATTERN") + u"|"));
   EXPECT_EQ(dialog.start, "/data/Checksum");
   EXPECT_EQ(ReadFileBytes(temp.path() + "results.txt"), kExpected);
   EXPECT_TRUE(ShownMessageDialogs().empty());

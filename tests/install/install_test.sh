@@ -23,6 +23,18 @@ if readelf -d "$prefix/lib/sumvane/sumvane-cli" | grep 'NEEDED.*\(libQt\|libX11\
 fi
 
 grep -q '^Exec=sumvane %f$' "$prefix/share/applications/sumvane.desktop" || fail "desktop entry"
+# Checksum lists open for verifying: an action of the entry, and a hidden entry for the list type.
+grep -q '^Exec=sumvane --verify %f$' "$prefix/share/applications/sumvane.desktop" ||
+  fail "the verify action"
+grep -q '^MimeType=text/x-checksum-list;$' "$prefix/share/applications/sumvane-verify.desktop" ||
+  fail "the verify entry"
+grep -q '<glob pattern="\*.sha256"/>' "$prefix/share/mime/packages/sumvane-checksum-lists.xml" ||
+  fail "the checksum-list type"
+if command -v desktop-file-validate >/dev/null; then
+  for entry in sumvane sumvane-verify; do
+    desktop-file-validate "$prefix/share/applications/$entry.desktop" || fail "$entry.desktop"
+  done
+fi
 
 # Started through the link, it runs: it is still running when timeout stops it.
 home="$prefix/home"

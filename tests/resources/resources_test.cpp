@@ -90,7 +90,7 @@ struct ImageSize {
 
 constexpr ImageSize kBuiltinImageSizes[] = {
     {0, 128}, {1, 16}, {3, 64},  {4, 64},  {5, 64},  {6, 16},  {7, 16},
-    {8, 16},  {9, 16}, {10, 16}, {11, 16}, {12, 16}, {13, 16},
+    {8, 16},  {9, 16}, {10, 16}, {11, 16}, {12, 16}, {13, 16}, {14, 16},
 };
 
 TEST(BuiltinImages, EveryImageDecodesAsEightBitRgbaOfItsSize) {
@@ -113,7 +113,7 @@ TEST(BuiltinImages, NumbersAreThoseOfTheImageFiles) {
 }
 
 TEST(BuiltinImages, NumbersWithoutAnImageGiveNoData) {
-  for (int imageNumber : {2, 14, 99, -1, INT_MIN, INT_MAX}) {
+  for (int imageNumber : {2, 15, 99, -1, INT_MIN, INT_MAX}) {
     SCOPED_TRACE("image " + std::to_string(imageNumber));
     resources::PngData png = resources::BuiltinImagePng(imageNumber);
     EXPECT_EQ(png.bytes, nullptr);
@@ -121,10 +121,11 @@ TEST(BuiltinImages, NumbersWithoutAnImageGiveNoData) {
   }
 }
 
-// The four row states are told apart by colour alone, so their centres must differ clearly.
+// The row states (the mismatch included) are told apart at a glance, so their centres must differ
+// clearly.
 TEST(BuiltinImages, RowStateSquaresHaveClearlyDifferentColours) {
   std::vector<std::vector<unsigned char>> centres;
-  for (int imageNumber = 10; imageNumber <= 13; ++imageNumber) {
+  for (int imageNumber = 10; imageNumber <= 14; ++imageNumber) {
     resources::PngData png = resources::BuiltinImagePng(imageNumber);
     DecodedPng decoded = Decode(png.bytes, png.length);
     ASSERT_TRUE(decoded.decoded) << decoded.error;
