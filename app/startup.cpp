@@ -33,12 +33,6 @@ constexpr FontSpec kFonts[] = {
     {FontAboutTitle, u"Tahoma", 25, false},
 };
 
-constexpr ImageId kBuiltinImages[] = {
-    ImageLogo,     ImageWeb,       ImageBulb,      ImageQuestion, ImageWarning,
-    ImageMenuOpen, ImageMenuAbout, ImageMenuHelp,  ImageMenuQuit, ImageRowBusy,
-    ImageRowDone,  ImageRowQueued, ImageRowFailed,
-};
-
 }  // namespace
 
 void CreateFonts() {
@@ -49,7 +43,7 @@ void CreateFonts() {
 
 void DecodeBuiltinImages() {
   // An image that does not decode is simply absent: its users show no picture.
-  for (const ImageId image : kBuiltinImages) {
+  for (const int image : resources::BuiltinImageNumbers()) {
     const resources::PngData png = resources::BuiltinImagePng(image);
     platform::LoadImagePng(image, png.bytes, png.length);
   }

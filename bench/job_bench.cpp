@@ -21,6 +21,7 @@
 #include "platform/file_list.h"
 #include "platform/toolkit.h"
 #include "platform/window.h"
+#include "tests/support/message_dialog_script.h"
 
 namespace {
 

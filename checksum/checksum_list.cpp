@@ -309,6 +309,8 @@ bool NeedsEscape(std::string_view name) {
   return name.find_first_of("\\\n\r") != std::string_view::npos;
 }
 
+}  // namespace
+
 std::string EscapedName(std::string_view name) {
   std::string escaped;
   escaped.reserve(name.size() + 8);
@@ -329,8 +331,6 @@ std::string EscapedName(std::string_view name) {
   }
   return escaped;
 }
-
-}  // namespace
 
 const ListAlgorithmInfo* FindListAlgorithm(ListAlgorithm id) {
   for (const ListAlgorithmInfo& info : kAlgorithms) {

@@ -96,6 +96,9 @@ enum class ListForm { Gnu, Bsd };
 // the line; "\\", "\n" and "\r" in the name), so every entry stays on one line.
 std::string FormatListLine(ListForm form, ListAlgorithm algorithm, std::string_view name,
                            std::string_view checksum);
+// The name with "\\", "\n" and "\r" written as those two-character escapes, as the GNU tools
+// write a name that needs them (the leading backslash of the line is the caller's).
+std::string EscapedName(std::string_view name);
 
 // `path` relative to `folder` when it lies below it, otherwise `path` unchanged.
 std::string NameRelativeToFolder(std::string_view path, std::string_view folder);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "checksum/checksum_list.h"
+
 namespace {
 
 // Characters a shell treats specially anywhere in a word.
@@ -154,21 +156,7 @@ std::string CheckedName(std::string_view name) {
   if (name.find('\n') == std::string_view::npos)
     return std::string(name);
   std::string escaped = "\\";
-  for (char c : name) {
-    switch (c) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      default:
-        escaped.push_back(c);
-    }
-  }
+  escaped += EscapedName(name);
   return escaped;
 }
 

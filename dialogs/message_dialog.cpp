@@ -23,9 +23,7 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kBandHeight = 35;
 
-std::deque<int> g_scriptedAnswers;
-std::vector<ShownMessageDialog> g_shown;
-void (*g_openHook)() = nullptr;
+MessageDialogStandIn g_standIn;
 
 struct Captions {
   bool twoButtons = false;
@@ -190,11 +188,9 @@ std::u16string ExpandLineBreaks(const std::u16string& text) {
 }
 
 int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text) {
-  g_shown.push_back({spec, text});
-  if (!g_scriptedAnswers.empty()) {
-    const int answer = g_scriptedAnswers.front();
-    g_scriptedAnswers.pop_front();
-    return answer;
+  if (g_standIn.answer != nullptr) {
+    if (const std::optional<int> answer = g_standIn.answer(spec, text))
+      return *answer;
   }
 
   platform::SetWindowEnabled(MainWindow, false);
@@ -205,8 +201,8 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   }
   platform::ShowWindow(MessageWindow);
   platform::SetFocus(MessageWindow, DialogRightButton);
-  if (g_openHook != nullptr)
-    g_openHook();
+  if (g_standIn.opened != nullptr)
+    g_standIn.opened();
 
   std::vector<platform::Event> kept;
   int answer = -1;
@@ -230,20 +226,8 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   return answer;
 }
 
-void ScriptMessageDialogAnswers(const std::vector<int>& answers) {
-  g_scriptedAnswers.assign(answers.begin(), answers.end());
-}
-
-const std::vector<ShownMessageDialog>& ShownMessageDialogs() {
-  return g_shown;
-}
-
-void ClearShownMessageDialogs() {
-  g_shown.clear();
-}
-
-void SetMessageDialogOpenHook(void (*hook)()) {
-  g_openHook = hook;
+void SetMessageDialogStandIn(const MessageDialogStandIn& standIn) {
+  g_standIn = standIn;
 }
 
 MessageDialogLayout LayOutMessageDialog(const MessageDialogSpec& spec,

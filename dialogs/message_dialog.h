@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/message_dialog_spec.h"
 #include "platform/geometry.h"
@@ -36,15 +35,11 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
 // The text as the dialog shows it: backslash + n (either case) becomes a line feed.
 std::u16string ExpandLineBreaks(const std::u16string& text);
 
-// ---- Test hooks ----
-// The next dialogs answer these, in order, without opening a window.
-void ScriptMessageDialogAnswers(const std::vector<int>& answers);
-struct ShownMessageDialog {
-  MessageDialogSpec spec;
-  std::u16string text;
+// Tests stand in for the window: `answer` sees every request and answers it, or gives nothing to
+// let the window open; `opened` runs once the window is visible, before it waits for an answer.
+// The program itself sets neither.
+struct MessageDialogStandIn {
+  std::optional<int> (*answer)(const MessageDialogSpec& spec, const std::u16string& text) = nullptr;
+  void (*opened)() = nullptr;
 };
-// Every dialog asked for since the last ClearShownMessageDialogs, scripted or shown.
-const std::vector<ShownMessageDialog>& ShownMessageDialogs();
-void ClearShownMessageDialogs();
-// Called once the dialog window is visible, before it waits for an answer.
-void SetMessageDialogOpenHook(void (*hook)());
+void SetMessageDialogStandIn(const MessageDialogStandIn& standIn);

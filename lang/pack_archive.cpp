@@ -2,11 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "platform/files.h"
 
 namespace pack {
 
@@ -19,19 +19,6 @@ ArchiveSource ArchiveInMemory(std::string_view bytes) {
 }
 
 namespace {
-
-// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused right after.
-int OpenRegularFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0)
-    return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -50,7 +37,7 @@ bool OpenArchive(PackArchive& archive, const ArchiveSource& source) {
   if (source.inMemory) {
     status = archive_read_open_memory(archive.handle, source.bytes.data(), source.bytes.size());
   } else {
-    archive.fd = OpenRegularFile(source.path);
+    archive.fd = platform::OpenRegularFile(source.path).fd;
     if (archive.fd >= 0)
       status = archive_read_open_fd(archive.handle, archive.fd, 65536);
   }

@@ -151,7 +151,11 @@ std::optional<ReplaceTarget> CheckedReplaceTarget(const std::string& path) {
 std::string TemporaryNamePrefix(const std::string& target) {
   const size_t room =
       NAME_MAX - 1 - kTemporaryMarker.size() - kTokenDigits - kTemporarySuffix.size();
-  return "." + NameOf(target).substr(0, room) + std::string(kTemporaryMarker);
+  // Appended piece by piece: "." + string makes GCC 12 at -O3 warn of an overlap that cannot be.
+  std::string prefix = ".";
+  prefix.append(NameOf(target), 0, room);
+  prefix.append(kTemporaryMarker);
+  return prefix;
 }
 
 bool IsTemporaryNameOf(std::string_view name, const std::string& prefix) {
@@ -216,42 +220,6 @@ std::string TemporarySiblingPath(const std::string& target, uint64_t token) {
 
 void SetTemporaryTokenSourceForTests(uint64_t (*source)()) {
   g_tokenSourceForTests = source;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0)
-    return std::nullopt;
-  // A file too large is refused by its size, before any of it is read.
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<uint64_t>(std::max<off_t>(info.st_size, 0)) > limit) {
-    close(fd);
-    return std::nullopt;
-  }
-  std::string content;
-  content.reserve(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
-  char buffer[65536];
-  // One byte past the limit tells a file that grew (or claimed no size, as /proc files do).
-  while (content.size() <= limit) {
-    const size_t left = limit - content.size();
-    const size_t want = left >= sizeof buffer ? sizeof buffer : left + 1;
-    const ssize_t n = read(fd, buffer, want);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0)
-      break;
-    content.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  if (content.size() > limit)
-    return std::nullopt;
-  return content;
 }
 
 bool CanReplaceFileAtomically(const std::string& path) {

@@ -2,10 +2,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QTimer>
 
-#include <deque>
+#include <utility>
 
 #include "platform/file_dialogs.h"
 #include "platform/gui_internal.h"
@@ -16,12 +14,7 @@ using namespace internal;
 
 namespace {
 
-std::deque<std::vector<std::string>> g_scriptedFileAnswers;
-FileDialogRecord g_lastFileDialog;
-
-}  // namespace
-
-namespace {
+FileDialogStandIn g_standIn;
 
 // "Text files|*.txt|All files|*.*" → Qt's "Text files (*.txt)" entries. Windows-style
 // pattern lists separated by ";" become blank-separated.
@@ -38,15 +31,12 @@ QStringList QtFilters(const std::u16string& filter) {
   return filters;
 }
 
-std::optional<std::vector<std::string>> TakeScriptedAnswer(const std::u16string& title,
-                                                           const std::u16string& filter,
-                                                           const std::string& start) {
-  g_lastFileDialog = {title, filter, start};
-  if (g_scriptedFileAnswers.empty())
+std::optional<std::vector<std::string>> StandInAnswer(const std::u16string& title,
+                                                      const std::u16string& filter,
+                                                      const std::string& start) {
+  if (!g_standIn)
     return std::nullopt;
-  std::vector<std::string> answer = std::move(g_scriptedFileAnswers.front());
-  g_scriptedFileAnswers.pop_front();
-  return answer;
+  return g_standIn({title, filter, start});
 }
 
 QWidget* OwnerWidget(int owner) {
@@ -80,31 +70,16 @@ class OpenFilesDialog : public QFileDialog {
   }
 };
 
-std::optional<std::string> g_typedFileName;
-
-// Test hook at work: types the name into the dialog's name field and confirms it as Return
-// would; a dialog that stays open (it refused the name, or opened a folder) is then cancelled.
-void TypeIntoDialog(OpenFilesDialog& dialog, const QString& typed) {
-  QTimer::singleShot(0, &dialog, [&dialog, typed] {
-    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      edit->setText(typed);
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      if (!dialog.isVisible())
-        return;
-      if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box != &dialog)
-        box->close();
-      dialog.reject();
-    });
-    dialog.accept();
-  });
-}
-
 }  // namespace
+
+void internal::SetFileDialogStandIn(FileDialogStandIn standIn) {
+  g_standIn = std::move(standIn);
+}
 
 std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& title,
                                              const std::u16string& filter,
                                              const std::string& startFolder) {
-  if (auto scripted = TakeScriptedAnswer(title, filter, startFolder))
+  if (auto scripted = StandInAnswer(title, filter, startFolder))
     return *scripted;
   OpenFilesDialog dialog(OwnerWidget(owner), ToQString(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -114,10 +89,6 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
   dialog.setNameFilters(QtFilters(filter));
   if (!startFolder.empty())
     dialog.setDirectory(QFile::decodeName(startFolder.c_str()));
-  if (g_typedFileName) {
-    TypeIntoDialog(dialog, QFile::decodeName(g_typedFileName->c_str()));
-    g_typedFileName.reset();
-  }
   std::vector<std::string> chosen;
   if (dialog.exec() == QDialog::Accepted) {
     for (const QString& file : dialog.selectedFiles())
@@ -128,7 +99,7 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
 
 std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std::u16string& filter,
                                const std::string& proposedPath) {
-  if (auto scripted = TakeScriptedAnswer(title, filter, proposedPath)) {
+  if (auto scripted = StandInAnswer(title, filter, proposedPath)) {
     return scripted->empty() ? std::string() : scripted->front();
   }
   QFileDialog dialog(OwnerWidget(owner), ToQString(title));
@@ -146,18 +117,6 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return NativeOf(dialog.selectedFiles().front());
-}
-
-void TypeIntoNextOpenDialog(const std::string& name) {
-  g_typedFileName = name;
-}
-
-void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers) {
-  g_scriptedFileAnswers.assign(answers.begin(), answers.end());
-}
-
-FileDialogRecord LastFileDialog() {
-  return g_lastFileDialog;
 }
 
 }  // namespace platform

@@ -627,20 +627,6 @@ void ListSelectOnly(int window, int control, int row) {
     model->RequestSelection(row);
 }
 
-void SimulateDrop(int window, int control, const std::string& uriList) {
-  internal::ControlRecord* record = FindControl(window, control);
-  if (record != nullptr && record->view == nullptr && record->widget) {
-    internal::DeliverDrop(record->widget.data(), uriList);
-    return;
-  }
-  if (record == nullptr || record->view == nullptr || !record->view->isEnabled())
-    return;
-  QMimeData mime;
-  mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  record->view->TakeDrop(&drop);
-}
-
 int64_t ListRepaintCount() {
   return internal::g_repaintCount.load();
 }

@@ -1,12 +1,13 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <mutex>
 
 namespace platform {
 
@@ -53,6 +54,84 @@ PathKind KindOfPath(const std::string& path) {
   if (S_ISDIR(info.st_mode))
     return PathKind::Folder;
   return PathKind::Other;
+}
+
+RegularFile OpenRegularFile(const std::string& path) {
+  RegularFile file;
+  struct stat looked {};
+  if (stat(path.c_str(), &looked) != 0) {
+    file.error = errno;
+    file.failure =
+        errno == ENOENT || errno == ENOTDIR ? OpenFailure::Missing : OpenFailure::Unreadable;
+    return file;
+  }
+  const auto kindFailure = [](mode_t mode) {
+    return S_ISDIR(mode) ? OpenFailure::Folder : OpenFailure::NotRegularFile;
+  };
+  if (!S_ISREG(looked.st_mode)) {
+    file.failure = kindFailure(looked.st_mode);
+    return file;
+  }
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    file.error = errno;
+    file.failure = errno == ENOENT ? OpenFailure::Missing : OpenFailure::Unreadable;
+    return file;
+  }
+  if (fstat(fd, &file.info) != 0) {
+    file.error = errno;
+    file.failure = OpenFailure::Unreadable;
+    close(fd);
+    return file;
+  }
+  if (!S_ISREG(file.info.st_mode)) {
+    file.failure = kindFailure(file.info.st_mode);
+    close(fd);
+    return file;
+  }
+  // Reads of a regular file wait for the data as usual (mandatory locks or network file systems
+  // could otherwise answer EAGAIN).
+  fcntl(fd, F_SETFL, 0);
+  file.fd = fd;
+  return file;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) {
+  const RegularFile file = OpenRegularFile(path);
+  if (file.fd < 0)
+    return std::nullopt;
+  const int fd = file.fd;
+  // A file too large is refused by its size, before any of it is read.
+  const struct stat& info = file.info;
+  if (static_cast<uint64_t>(std::max<off_t>(info.st_size, 0)) > limit) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string content;
+  content.reserve(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
+  char buffer[65536];
+  // One byte past the limit tells a file that grew (or claimed no size, as /proc files do).
+  while (content.size() <= limit) {
+    const size_t left = limit - content.size();
+    const size_t want = left >= sizeof buffer ? sizeof buffer : left + 1;
+    const ssize_t n = read(fd, buffer, want);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0)
+      break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (content.size() > limit)
+    return std::nullopt;
+  return content;
 }
 
 std::optional<int64_t> FileSize(const std::string& path) {
@@ -113,20 +192,6 @@ void SetProgramFolderForTests(const std::string& folder) {
   if (!g_programFolderOverride.empty() && g_programFolderOverride.back() != kPathSeparator) {
     g_programFolderOverride.push_back(kPathSeparator);
   }
-}
-
-std::string PrivateTempFolder() {
-  static std::once_flag once;
-  static std::string folder;
-  std::call_once(once, [] {
-    std::string base = EnvironmentValue("XDG_RUNTIME_DIR");
-    if (base.empty() || KindOfPath(base) != PathKind::Folder)
-      base = "/tmp";
-    std::string pattern = base + "/sumvane-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr)
-      folder = pattern + kPathSeparator;
-  });
-  return folder;
 }
 
 std::string EnvironmentValue(const char* name) {

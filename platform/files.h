@@ -2,6 +2,8 @@
 // sees them. Nothing here touches the GUI toolkit.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,25 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
 // Creates the folder and every missing parent; a level that cannot be created is skipped.
 void CreateFolders(const std::string& folder);
 
+// Why OpenRegularFile gave no file.
+enum class OpenFailure { None, Missing, Unreadable, Folder, NotRegularFile };
+
+// A regular file open for reading: its descriptor (-1 when refused; the caller closes it), why
+// it was refused, the system's error number for that, and what fstat said of the open file.
+struct RegularFile {
+  int fd = -1;
+  OpenFailure failure = OpenFailure::None;
+  int error = 0;
+  struct stat info {};
+};
+
+// The one way a reader opens a file. The path is looked at before it is opened, because opening
+// some devices acts on them (a watchdog arms itself, a tape rewinds), and the open descriptor is
+// looked at again because the path may have been replaced in between; O_NONBLOCK, dropped once
+// the file is known to be regular, keeps a FIFO swapped in at that moment from waiting for a
+// writer. Symbolic links are followed: a link to a file is read as that file.
+RegularFile OpenRegularFile(const std::string& path);
+
 // The whole content, or nothing when the file cannot be read or holds more than `limit` bytes.
 // A file whose size already exceeds the limit is refused before anything is read.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
@@ -54,9 +75,6 @@ bool CanReplaceFileAtomically(const std::string& path);
 // The folder of the running program, with its trailing separator. Tests may override it.
 std::string ProgramFolder();
 void SetProgramFolderForTests(const std::string& folder);
-
-// A private temporary folder of this user (mode 0700), created on first use.
-std::string PrivateTempFolder();
 
 // The value of an environment variable, empty when unset.
 std::string EnvironmentValue(const char* name);

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,17 @@ QList<QKeySequence> SequencesOf(KeyCode key);
 // Every list and progress bar of every window (for the coalesced flush).
 std::vector<ControlRecord*> FlushableControls();
 
-// Test hook: drops a "text/uri-list" (and the same as text) onto `target` and routes it as the
-// toolkit would.
-void DeliverDrop(QWidget* target, const std::string& uriList);
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+  std::u16string title;
+  std::u16string filter;
+  std::string start;  // the start folder, or the proposed path of a Save dialog
+};
+// Tests stand in for the file dialogs: the stand-in sees every request and answers the chosen
+// paths, or nothing to let the dialog open. The program itself sets none.
+using FileDialogStandIn =
+    std::function<std::optional<std::vector<std::string>>(const FileDialogRequest&)>;
+void SetFileDialogStandIn(FileDialogStandIn standIn);
 
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);

@@ -216,10 +216,6 @@ bool Initialise(int& argc, char** argv) {
   return true;
 }
 
-bool IsInitialised() {
-  return g_application != nullptr;
-}
-
 void EndProcess(int code) {
   // Shutting the toolkit down hands text we own on the clipboard to the desktop's clipboard
   // manager, so what was copied just before quitting stays pasteable. Threads still running

@@ -17,7 +17,6 @@ namespace platform {
 // and returns false when there is no display to open windows on. The arguments are left as they
 // are: the toolkit is given none of them but the program's name.
 bool Initialise(int& argc, char** argv);
-bool IsInitialised();
 // Ends the process with `code`; threads still running are not joined. The toolkit is shut
 // down first, so copied text is handed to the desktop's clipboard manager and outlives us.
 [[noreturn]] void EndProcess(int code);

@@ -151,12 +151,6 @@ bool IsWindowVisible(int window) {
   return record != nullptr && record->window && record->window->isVisible();
 }
 
-void SetWindowTitle(int window, const std::u16string& title) {
-  if (WindowRecord* record = FindWindow(window); record && record->window) {
-    record->window->setWindowTitle(ToQString(title));
-  }
-}
-
 std::u16string WindowTitle(int window) {
   WindowRecord* record = FindWindow(window);
   return record && record->window ? FromQString(record->window->windowTitle()) : std::u16string();

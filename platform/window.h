@@ -32,7 +32,6 @@ bool WindowExists(int window);
 void SetWindowEnabled(int window, bool enabled);
 bool IsWindowEnabled(int window);
 bool IsWindowVisible(int window);
-void SetWindowTitle(int window, const std::u16string& title);
 std::u16string WindowTitle(int window);
 void SetWindowMinimumSize(int window, Size inner);
 void SetWindowBackground(int window, Colour colour);

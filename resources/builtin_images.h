@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace resources {
 
@@ -12,5 +13,7 @@ struct PngData {
 
 // The PNG of the built-in image with this number; empty for a number without an image.
 PngData BuiltinImagePng(int imageNumber);
+// The numbers of every built-in image, in order.
+std::vector<int> BuiltinImageNumbers();
 
 }  // namespace resources

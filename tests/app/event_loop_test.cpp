@@ -10,9 +10,10 @@
 #include "platform/file_list.h"
 #include "platform/geometry.h"
 #include "platform/menus.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include "platform/controls.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_list.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -18,10 +18,11 @@
 #include "platform/events.h"
 #include "platform/file_list.h"
 #include "platform/menus.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/threads.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

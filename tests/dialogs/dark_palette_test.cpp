@@ -9,9 +9,10 @@
 #include "dialogs/about.h"
 #include "dialogs/message_dialog.h"
 #include "platform/geometry.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/toolkit.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ int ClearlyVisiblePixels(int window, int control) {
   return count;
 }
 
-std::function<void()> g_whileOpen;
-void RunWhileOpen() {
-  if (g_whileOpen)
-    g_whileOpen();
-}
-
 class DarkPaletteTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -51,21 +46,19 @@ class DarkPaletteTest : public MainWindowTest {
     InitDialogPresets();
     UpdatePresetTexts();
     ShowMainWindowAndSettle();
-    SetMessageDialogOpenHook(RunWhileOpen);
   }
   void TearDown() override {
     SetMessageDialogOpenHook(nullptr);
-    g_whileOpen = nullptr;
     MainWindowTest::TearDown();
     platform::UseDarkPalette(false);
   }
   // The number of clearly visible text pixels of the dialog showing `text`.
   int DialogTextPixels(const MessageDialogSpec& spec, const std::u16string& text) {
     int visible = 0;
-    g_whileOpen = [&visible] {
+    SetMessageDialogOpenHook([&visible] {
       visible = ClearlyVisiblePixels(MessageWindow, DialogText);
       platform::SimulateClick(MessageWindow, DialogRightButton);
-    };
+    });
     ShowMessageDialog(spec, text);
     return visible;
   }

@@ -10,35 +10,28 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/geometry.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 
 namespace {
 
 using platform::Rect;
-
-std::function<void()> g_whileOpen;
-void RunWhileOpen() {
-  if (g_whileOpen)
-    g_whileOpen();
-}
 
 class MessageDialogTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowMainWindowAndSettle();
-    SetMessageDialogOpenHook(RunWhileOpen);
   }
   void TearDown() override {
     SetMessageDialogOpenHook(nullptr);
-    g_whileOpen = nullptr;
     MainWindowTest::TearDown();
   }
   // Shows the dialog; while it is open, inspects it and then acts as the user with `act`.
   int Show(const MessageDialogSpec& spec, const std::u16string& text, std::function<void()> act) {
-    g_whileOpen = [this, act] {
+    SetMessageDialogOpenHook([this, act] {
       mainEnabledWhileOpen = platform::IsWindowEnabled(MainWindow);
       clientSize = platform::WindowClientSize(MessageWindow);
       title = platform::WindowTitle(MessageWindow);
@@ -52,7 +45,7 @@ class MessageDialogTest : public MainWindowTest {
       rightCaption = platform::ControlText(MessageWindow, DialogRightButton);
       rightRect = platform::ControlRect(MessageWindow, DialogRightButton);
       act();
-    };
+    });
     const int answer = ShowMessageDialog(spec, text);
     EXPECT_FALSE(platform::WindowExists(MessageWindow));
     EXPECT_TRUE(platform::IsWindowEnabled(MainWindow));

@@ -123,3 +123,23 @@ wait_app() {
   wait "$APP_PID" || APP_EXIT=$?
   APP_PID=""
 }
+
+# Presses Calculate in the main window, answers the summary, presses Clipboard and answers the
+# notice. Buttons are placed from the bottom of the window, so the menu bar's height does not
+# matter.
+calculate_and_copy() {
+  local window="$1" size width height
+  size=$(window_size "$window")
+  width=${size%x*}
+  height=${size#*x}
+  xdotool mousemove --window "$window" $((width - 70)) $((height - 43)) click 1  # Calculate
+  wait_visible_windows -ge 2 || fail "no summary after the job"
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  xdotool mousemove --window "$window" 70 $((height - 182)) click 1  # Clipboard
+  wait_visible_windows -ge 2 || fail "no notice after copying"
+  sleep 0.3
+  xdotool key Return
+  sleep 0.3
+}

@@ -16,11 +16,12 @@
 #include "platform/fonts.h"
 #include "platform/geometry.h"
 #include "platform/images.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "settings/keyed_text_file.h"
 #include "tests/lang/pack_test_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 #include "tests/support/test_paths.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/controls.h"
 #include "platform/file_list.h"
 #include "platform/menus.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"
 #include "tests/lang/pack_fixtures.h"

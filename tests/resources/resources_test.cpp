@@ -104,6 +104,14 @@ TEST(BuiltinImages, EveryImageDecodesAsEightBitRgbaOfItsSize) {
   }
 }
 
+// The numbers come from the file names; a misnamed file would give a number no code asks for.
+TEST(BuiltinImages, NumbersAreThoseOfTheImageFiles) {
+  std::vector<int> expected;
+  for (const ImageSize& image : kBuiltinImageSizes)
+    expected.push_back(image.imageNumber);
+  EXPECT_EQ(resources::BuiltinImageNumbers(), expected);
+}
+
 TEST(BuiltinImages, NumbersWithoutAnImageGiveNoData) {
   for (int imageNumber : {2, 14, 99, -1, INT_MIN, INT_MAX}) {
     SCOPED_TRACE("image " + std::to_string(imageNumber));

@@ -1,6 +1,4 @@
 #include "tests/support/app_fixture.h"
-#include "platform/events.h"
-#include "platform/window.h"
 
 #include <chrono>
 
@@ -9,7 +7,10 @@
 #include "app/startup.h"
 #include "dialogs/message_dialog.h"
 #include "lang/text_keys.h"
+#include "platform/events.h"
 #include "platform/threads.h"
+#include "platform/window.h"
+#include "tests/support/message_dialog_script.h"
 
 namespace {
 bool g_resourcesCreated = false;

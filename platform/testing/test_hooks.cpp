@@ -1,13 +1,21 @@
 // Input as the user would give it, and what the screen shows, for tests.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+
+#include <deque>
+#include <optional>
 
 #include "platform/file_list.h"
 #include "platform/gui_internal.h"
-#include "platform/test_hooks.h"
+#include "platform/testing/test_hooks.h"
 
 namespace platform {
 
@@ -96,29 +104,44 @@ std::u16string ShownMenuItemText(int window, int item) {
   return record != nullptr ? FromQString(ShownText(record->action->text())) : std::u16string();
 }
 
-namespace internal {
-
-void DeliverDrop(QWidget* target, const std::string& uriList) {
-  // As the toolkit routes a drop: to the first widget from the target outwards, within its
-  // window, that takes drops at all; that widget may still refuse what is offered.
-  QWidget* receiver = target;
-  while (receiver != nullptr && !receiver->acceptDrops())
-    receiver = receiver->isWindow() ? nullptr : receiver->parentWidget();
-  if (receiver == nullptr || !receiver->isEnabled())
+void SimulateDrop(int window, int control, const std::string& uriList) {
+  // Routed as the toolkit routes a drop from the desktop: to the widget under the pointer (the
+  // middle of the control), or the first one outwards within its window that takes drops at all.
+  // The widget and the toolkit decide the rest, a disabled one's refusal included.
+  QWidget* target = WidgetOf(window, control);
+  if (target == nullptr)
+    return;
+  QWidget* top = target->window();
+  const QPoint inTop = target->mapTo(top, target->rect().center());
+  QWidget* receiver = top->childAt(inTop);
+  if (receiver == nullptr) {
+    // A window not on screen has nothing under a pointer: start at the control itself, at the
+    // viewport where a scrolled view takes its input.
+    receiver = target;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
+      receiver = area->viewport();
+  }
+  while (!receiver->isWindow() && !receiver->acceptDrops())
+    receiver = receiver->parentWidget();
+  if (!receiver->acceptDrops())
     return;
   QMimeData mime;
   mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
   mime.setText(QString::fromStdString(uriList));  // file managers offer the addresses as text too
-  const QPoint at = receiver->mapFrom(target, QPoint(5, 5));
+  const QPoint at = receiver->mapFrom(top, inTop);
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(receiver, &enter);
   if (!enter.isAccepted())
     return;
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  move.setDropAction(enter.dropAction());
+  move.accept();
+  QApplication::sendEvent(receiver, &move);
+  if (!move.isAccepted())
+    return;
   QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(receiver, &drop);
 }
-
-}  // namespace internal
 
 void SimulateMenu(int window, int item) {
   WindowRecord* record = FindWindow(window);
@@ -128,6 +151,65 @@ void SimulateMenu(int window, int item) {
     return;
   }
   menuItem->action->trigger();
+}
+
+// ---- File dialogs ----------------------------------------------------------------------------
+
+namespace {
+
+std::deque<std::vector<std::string>> g_scriptedFileAnswers;
+FileDialogRecord g_lastFileDialog;
+std::optional<std::string> g_typedFileName;
+
+// Types the name into the Open dialog's name field once it shows and confirms it as Return
+// would; a dialog that stays open then (it refused the name, or opened a folder) is cancelled.
+void TypeIntoOpeningDialog(const QString& typed) {
+  QTimer::singleShot(0, qApp, [typed] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr)
+      return;
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(typed);
+    QPointer<QFileDialog> guarded(dialog);
+    QTimer::singleShot(0, dialog, [guarded] {
+      if (!guarded || !guarded->isVisible())
+        return;
+      if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box != guarded)
+        box->close();
+      guarded->reject();
+    });
+    static_cast<QDialog*>(dialog)->accept();  // public there; the dialog's own override runs
+  });
+}
+
+std::optional<std::vector<std::string>> AnswerFileDialog(const FileDialogRequest& request) {
+  g_lastFileDialog = {request.title, request.filter, request.start};
+  if (!g_scriptedFileAnswers.empty()) {
+    std::vector<std::string> answer = std::move(g_scriptedFileAnswers.front());
+    g_scriptedFileAnswers.pop_front();
+    return answer;
+  }
+  if (g_typedFileName) {
+    TypeIntoOpeningDialog(QFile::decodeName(g_typedFileName->c_str()));
+    g_typedFileName.reset();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ScriptFileDialogAnswers(const std::vector<std::vector<std::string>>& answers) {
+  g_scriptedFileAnswers.assign(answers.begin(), answers.end());
+  SetFileDialogStandIn(AnswerFileDialog);
+}
+
+void TypeIntoNextOpenDialog(const std::string& name) {
+  g_typedFileName = name;
+  SetFileDialogStandIn(AnswerFileDialog);
+}
+
+FileDialogRecord LastFileDialog() {
+  return g_lastFileDialog;
 }
 
 }  // namespace platform
