@@ -87,13 +87,13 @@ TEST_F(HelpWindowTest, ShippedHelpFilesShowTitleAndSectionsInOrder) {
     window_.ShowFile(path);
     EXPECT_EQ(window_.Title(), outline.title);
     EXPECT_EQ(window_.windowTitle(), outline.title + QStringLiteral(" \u2014 Pagelight"));
-    // Every help file has the same ten sections, so every contents list looks alike.
-    EXPECT_EQ(outline.sections.size(), 10);
+    // Every help file has the same eleven sections, so every contents list looks alike.
+    EXPECT_EQ(outline.sections.size(), 11);
     EXPECT_EQ(ContentsTexts(2), outline.sections);
     ASSERT_FALSE(window_.Contents().empty());
     EXPECT_EQ(window_.Contents().front().text, outline.title);
     EXPECT_TRUE(window_.ContentsTree()->isVisible());
-    EXPECT_EQ(window_.ContentsTree()->topLevelItemCount(), 11);
+    EXPECT_EQ(window_.ContentsTree()->topLevelItemCount(), 12);
   }
 }
 
