@@ -547,7 +547,7 @@ TEST(FileChecksum, PseudoFileWithoutSizeIsHashedAsRead) {
 // ---------------------------------------------------------------------------------------------
 // The digests only the command-line program offers.
 // Sources: BLAKE2b-512("abc") and BLAKE2s-256("abc") are the examples of RFC 7693 appendices A
-// and B. The xxHash values (seed 0) are those of the xxHash specification's reference
+// and B. The xxHash values (seed 0) are those published with the xxHash reference
 // implementation: XXH64("") ef46db3751d8e999, XXH64("abc") 44bc2cf5ad770999, XXH3-64("")
 // 2d06800538d394c2, XXH3-128("") 99aa06d3014798d86001c324468d497f, printed in canonical
 // (big-endian) form.
