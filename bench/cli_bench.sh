@@ -40,7 +40,7 @@ done
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-release"
 cli="$build/bin/sumvane-cli"
-step() { printf '\n== %s\n' "$*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 step "build: $build"
 if [ ! -f "$build/build.ninja" ]; then
@@ -57,34 +57,13 @@ if [ "$free_kib" -lt $(( (big_mib + medium_files + 64) * 1024 + small_files * 8 
 fi
 
 step "data: $data"
-make_files() {  # folder count size
-  mkdir -p "$1"
-  head -c $(( $2 * $3 )) /dev/urandom | split -a 6 -d -b "$3" - "$1/f"
-}
+bench_output="$data/out"
 make_files "$data/small" "$small_files" 1024
 make_files "$data/medium" "$medium_files" $((1024 * 1024))
 head -c $(( big_mib * 1024 * 1024 )) /dev/urandom >"$data/big.bin"
 cat "$data"/small/* "$data"/medium/* "$data/big.bin" >/dev/null  # into the page cache
 echo "$small_files x 1 KiB, $medium_files x 1 MiB, one file of $big_mib MiB"
 
-# Best wall-clock seconds of `repeat` runs; the output of the last run goes to $data/out.
-best_seconds() {
-  local best="" start end seconds
-  for (( run = 0; run < repeat; run++ )); do
-    start=$EPOCHREALTIME
-    "$@" >"$data/out"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
-  done
-  echo "$best"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-at_most() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r <= t) }'; }
-# The sorted checksum column of the last output, to see that every tool agrees.
-digests() { awk '{ print $1 }' "$data/out" | tr 'A-F' 'a-f' | sort | sha256sum; }
 have_rhash=0
 command -v rhash >/dev/null && have_rhash=1
 shortfalls=0

@@ -55,7 +55,7 @@ while [ $# -gt 0 ]; do
 done
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-step() { printf '\n== %s\n' "$*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build="$root/build-release"
 if [ -z "$cli" ] || [ -z "$job_bench" ]; then
   step "build: $build"
@@ -73,10 +73,7 @@ echo "measuring $job_bench and $cli (-j $jobs)"
 data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
 trap 'rm -rf "$data"' EXIT
 
-make_files() {  # folder count size
-  mkdir -p "$1"
-  head -c $(( $2 * $3 )) /dev/urandom | split -a 6 -d -b "$3" - "$1/f"
-}
+bench_output="$data/out"
 make_files "$data/small" "$small_files" 1024
 make_files "$data/medium" "$medium_files" $((1024 * 1024))
 if [ "$big_mib" -gt 0 ]; then
@@ -98,26 +95,6 @@ for top, _, names in os.walk(sys.argv[1]):
 ' "$1"
 }
 
-# Best wall-clock seconds of `repeat` runs; before each run, `before` (a command or :) runs
-# untimed. The output of the last run goes to $data/out.
-best_seconds() {  # before command...
-  local before="$1"; shift
-  local best="" start end seconds
-  for (( run = 0; run < repeat; run++ )); do
-    $before
-    start=$EPOCHREALTIME
-    "$@" >"$data/out"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
-  done
-  echo "$best"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-at_most() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r <= t) }'; }
-digests() { awk '{ print $1 }' "$data/out" | tr 'A-F' 'a-f' | sort | sha256sum; }
 shortfalls=0
 judge() {  # label ours reference reference-name target
   local r verdict="ok"
@@ -157,29 +134,29 @@ small=("$data"/small/*)
 medium=("$data"/medium/*)
 drop_small() { drop_pages "$data/small"; }
 
-t_sha=$(best_seconds : sha256sum -- "${small[@]}"); sum=$(digests)
-t_x2=$(best_seconds : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
+t_sha=$(best_seconds_after : sha256sum -- "${small[@]}"); sum=$(digests)
+t_x2=$(best_seconds_after : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
 t_win=$(window_seconds : "$data/small")
 judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_sha" sha256sum 0.5
 judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_x2" "xargs -P2 sha256sum" 1.0
-t_x8=$(best_seconds drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
+t_x8=$(best_seconds_after drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
 t_win=$(window_seconds drop_small "$data/small")
 judge "window ${#small[@]} x 1 KiB cold" "$t_win" "$t_x8" "xargs -P8 sha256sum" 1.2
 cat "$data"/small/* >/dev/null
 t_win=$(window_seconds : "$data/medium")
-t_ref=$(best_seconds : sha256sum -- "${medium[@]}")
+t_ref=$(best_seconds_after : sha256sum -- "${medium[@]}")
 judge "window ${#medium[@]} x 1 MiB cached" "$t_win" "$t_ref" sha256sum 0.55
 
-t_ours=$(best_seconds : ours "${small[@]}"); same_digests "sumvane-cli" "$sum"
+t_ours=$(best_seconds_after : ours "${small[@]}"); same_digests "sumvane-cli" "$sum"
 judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_sha" sha256sum 0.5
 judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_x2" "xargs -P2 sha256sum" 1.0
 
-t_ours=$(best_seconds drop_small ours "${small[@]}"); same_digests "ours cold" "$sum"
+t_ours=$(best_seconds_after drop_small ours "${small[@]}"); same_digests "ours cold" "$sum"
 judge "cli ${#small[@]} x 1 KiB cold" "$t_ours" "$t_x8" "xargs -P8 sha256sum" 1.2
 cat "$data"/small/* >/dev/null
 
-t_ours=$(best_seconds : ours "${medium[@]}"); sum=$(digests)
-t_ref=$(best_seconds : sha256sum -- "${medium[@]}"); same_digests sha256sum "$sum"
+t_ours=$(best_seconds_after : ours "${medium[@]}"); sum=$(digests)
+t_ref=$(best_seconds_after : sha256sum -- "${medium[@]}"); same_digests sha256sum "$sum"
 judge "cli ${#medium[@]} x 1 MiB cached" "$t_ours" "$t_ref" sha256sum 0.55
 
 if [ "$big_mib" -gt 0 ]; then
@@ -188,13 +165,13 @@ if [ "$big_mib" -gt 0 ]; then
       sha3-224:sha3-224 sha3-256:sha3-256 sha3-384:sha3-384 sha3-512:sha3-512 \
       blake2b-512:blake2b512 blake2s-256:blake2s256; do
     algorithm=${pair%%:*}
-    t_ours=$(best_seconds : "$cli" -a "$algorithm" --no-progress "$data/big.bin")
+    t_ours=$(best_seconds_after : "$cli" -a "$algorithm" --no-progress "$data/big.bin")
     sum=$(digests)
-    t_ref=$(best_seconds : openssl dgst -r "-${pair#*:}" "$data/big.bin"); same_digests openssl "$sum"
+    t_ref=$(best_seconds_after : openssl dgst -r "-${pair#*:}" "$data/big.bin"); same_digests openssl "$sum"
     judge "$big_mib MiB $algorithm" "$t_ours" "$t_ref" "openssl dgst" 1.0
   done
-  t_ours=$(best_seconds : "$cli" -a crc32 --no-progress "$data/big.bin")
-  t_ref=$(best_seconds : dd if="$data/big.bin" of=/dev/null bs=1M status=none)
+  t_ours=$(best_seconds_after : "$cli" -a crc32 --no-progress "$data/big.bin")
+  t_ref=$(best_seconds_after : dd if="$data/big.bin" of=/dev/null bs=1M status=none)
   judge "$big_mib MiB crc32" "$t_ours" "$t_ref" "dd bs=1M" 1.05
 fi
 
@@ -205,8 +182,8 @@ if [ "$empty_files" -gt 0 ]; then
   start=$EPOCHREALTIME
   listed=$(find "$data/empty" -type f | wc -l)
   echo "find lists $listed files in $(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }') s"
-  t_ours=$(best_seconds : "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty")
-  t_ref=$(best_seconds : sh -c "cd '$data/empty' && find . -type f -print0 | xargs -0 sha256sum")
+  t_ours=$(best_seconds_after : "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty")
+  t_ref=$(best_seconds_after : sh -c "cd '$data/empty' && find . -type f -print0 | xargs -0 sha256sum")
   printf '%-34s %8s %8s %-22s %6s\n' "$empty_files empty (intake + job)" "$t_ours" "$t_ref" \
     "find | xargs sha256sum" "$(ratio "$t_ours" "$t_ref")"
   peak=$( { /usr/bin/time -f '%M' "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty" \

@@ -25,7 +25,7 @@ run() {  # run MODE PATH LABEL -> prints the line, sets PEAK and SECONDS_TAKEN
   SECONDS_TAKEN=$(echo "$line" | field seconds)
   printf '%-44s %s\n' "$3" "$line"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 echo "== preferences: 256 MiB of two-byte lines"
 { yes a || true; } | head -c $((256 << 20)) >"$work/lines.prefs"

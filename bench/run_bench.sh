@@ -48,7 +48,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-release"
 tool="$build/bin/checksum_bench"
 
-step() { printf '\n== %s\n' "$*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 step "build: $build"
 if [ ! -f "$build/build.ninja" ]; then
@@ -76,24 +76,9 @@ find "$small" -type f -print0 | xargs -0 cat >/dev/null
 big_bytes=$(stat -c %s "$big")
 echo "big file: $big_bytes bytes; small files: $small_files x 1024 bytes"
 
-# Best wall-clock seconds of `repeat` runs of the command; its last output goes to $last_output.
 last_output="$data/last-output"
-best_seconds() {
-  local best="" run start end seconds
-  for (( run = 0; run < repeat; run++ )); do
-    start=$EPOCHREALTIME
-    "$@" >"$last_output"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
-  done
-  echo "$best"
-}
+bench_output="$last_output"
 mb_per_second() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }
 first_word() { awk 'NR == 1 { print $1 }' "$last_output"; }
 our_checksum() { sed -n 's/.*checksum=\([0-9a-f]*\).*/\1/p' "$last_output"; }
 

@@ -1,0 +1,36 @@
+# Shared by the benchmark scripts: steps, test files, best-of timing and ratios.
+# A script sets `repeat` (runs per timed command) and `bench_output` (where the output of the
+# last timed run goes) before it times anything.
+# shellcheck shell=bash
+
+step() { printf '\n== %s\n' "$*"; }
+
+make_files() {  # folder count size
+  mkdir -p "$1"
+  head -c $(( $2 * $3 )) /dev/urandom | split -a 6 -d -b "$3" - "$1/f"
+}
+
+# Best wall-clock seconds of `repeat` runs of the command; before each run, `before` (a command
+# or :) runs untimed.
+best_seconds_after() {  # before command...
+  local before="$1"; shift
+  local best="" run start end seconds
+  for (( run = 0; run < repeat; run++ )); do
+    $before
+    start=$EPOCHREALTIME
+    "$@" >"$bench_output"
+    end=$EPOCHREALTIME
+    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$seconds
+    fi
+  done
+  echo "$best"
+}
+best_seconds() { best_seconds_after : "$@"; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+at_most() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r <= t) }'; }
+at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }
+# The sorted checksum column of the last output, to see that every tool agrees.
+digests() { awk '{ print $1 }' "$bench_output" | tr 'A-F' 'a-f' | sort | sha256sum; }
