@@ -162,6 +162,20 @@ struct ParsedLine {
 // with a tag we do not know (never read as another form: its digits would be taken for a CRC).
 enum class LineVerdict { Parsed, NotThisForm, Malformed };
 
+// The name as the line gives it, unescaped when the line is in the escaped form; false when an
+// escape is broken.
+bool TakeName(std::string_view name, bool escaped, ParsedLine& parsed) {
+  if (!escaped) {
+    parsed.name = std::string(name);
+    return true;
+  }
+  std::optional<std::string> plain = UnescapedName(name);
+  if (!plain)
+    return false;
+  parsed.name = std::move(*plain);
+  return true;
+}
+
 // "TAG (name) = hex", also "TAG(name)= hex" as OpenSSL writes it.
 LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& parsed) {
   size_t tagEnd = 0;
@@ -189,14 +203,8 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
       hex.size() != static_cast<size_t>(HexDigitsOf(algorithm)) || close == open + 1)
     return LineVerdict::Malformed;
   const std::string_view name = line.substr(open + 1, close - open - 1);
-  if (escaped) {
-    std::optional<std::string> plain = UnescapedName(name);
-    if (!plain)
-      return LineVerdict::Malformed;
-    parsed.name = std::move(*plain);
-  } else {
-    parsed.name = std::string(name);
-  }
+  if (!TakeName(name, escaped, parsed))
+    return LineVerdict::Malformed;
   parsed.checksum = LowerText(hex);
   parsed.algorithm = algorithm;
   return LineVerdict::Parsed;
@@ -217,14 +225,8 @@ LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListAlgorithm hint
   if (algorithm == ListAlgorithm::None)
     return LineVerdict::NotThisForm;
   const std::string_view name = line.substr(nameStart);
-  if (escaped) {
-    std::optional<std::string> plain = UnescapedName(name);
-    if (!plain)
-      return LineVerdict::Malformed;
-    parsed.name = std::move(*plain);
-  } else {
-    parsed.name = std::string(name);
-  }
+  if (!TakeName(name, escaped, parsed))
+    return LineVerdict::Malformed;
   parsed.checksum = LowerText(line.substr(0, hexEnd));
   parsed.algorithm = algorithm;
   return LineVerdict::Parsed;
