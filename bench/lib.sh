@@ -2,6 +2,7 @@
 # A script sets `repeat` (runs per timed command) and `bench_output` (where the output of the
 # last timed run goes) before it times anything.
 # shellcheck shell=bash
+# shellcheck disable=SC2154  # repeat and bench_output come from the script that sources this
 
 step() { printf '\n== %s\n' "$*"; }
 
