@@ -1,13 +1,23 @@
 // Runs one checksum job through the real worker, headless, and prints how long it took:
-//   job_bench <folder> <algorithm index> <digest bits>
+//   job_bench <folder or file> <algorithm index> <digest bits> [--probe] [--scroll]
 // The window is the program's own main window on Qt's offscreen platform; the job starts as a
 // click on Calculate does and ends when the main loop has handled the end of the job.
+//   --probe   how quickly the window answers: a thread posts an event to the window's queue every
+//             few milliseconds (one at a time) and the main loop notes how long each waited until
+//             it was taken, during the job and then for a second with no job.
+//   --scroll  after the job, jumps through the list in 20 steps, each one selecting a row, scrolling
+//             it into view and drawing the list, and notes the slowest step.
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/event_loop.h"
@@ -19,6 +29,7 @@
 #include "dialogs/message_dialog.h"
 #include "platform/events.h"
 #include "platform/file_list.h"
+#include "platform/testing/test_hooks.h"
 #include "platform/toolkit.h"
 #include "platform/window.h"
 #include "tests/support/message_dialog_script.h"
@@ -33,11 +44,86 @@ int64_t BitsIndexOf(int64_t bits) {
   return Bits256;
 }
 
+using Clock = std::chrono::steady_clock;
+constexpr int kProbeEvent = 0x7FFF0001;
+constexpr auto kProbeInterval = std::chrono::milliseconds(5);
+
+// Posts one probe at a time: the next goes out kProbeInterval after the last was taken.
+struct Probe {
+  std::atomic<bool> running{true};
+  std::atomic<bool> waiting{false};
+  std::atomic<int64_t> postedAtNs{0};
+  std::vector<double> jobMs;
+  std::vector<double> idleMs;
+  std::vector<double>* into = &jobMs;
+  std::thread thread;
+
+  void Start() {
+    thread = std::thread([this] {
+      while (running) {
+        std::this_thread::sleep_for(kProbeInterval);
+        if (waiting)
+          continue;
+        postedAtNs = Clock::now().time_since_epoch().count();
+        waiting = true;
+        platform::PostEvent({platform::EventKind::Custom, MainWindow, kProbeEvent, {}});
+      }
+    });
+  }
+  // Main thread: true when the event was a probe (and is now counted).
+  bool Take(const platform::Event& event) {
+    if (event.kind != platform::EventKind::Custom || event.id != kProbeEvent)
+      return false;
+    const int64_t now = Clock::now().time_since_epoch().count();
+    into->push_back(static_cast<double>(now - postedAtNs.load()) / 1e6);
+    waiting = false;
+    return true;
+  }
+  void Stop() {
+    running = false;
+    thread.join();
+  }
+};
+
+std::string Summary(std::vector<double> ms) {
+  if (ms.empty())
+    return "none";
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&ms](double share) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(share * static_cast<double>(ms.size())))];
+  };
+  char text[128];
+  std::snprintf(text, sizeof text, "%.2f/%.2f/%.2f", at(0.5), at(0.99), ms.back());
+  return text;
+}
+
+// The slowest of 20 jumps through the list, in milliseconds.
+double SlowestScrollMs(int rows) {
+  double slowest = 0;
+  for (int step = 0; step < 20 && rows > 0; ++step) {
+    const int row = static_cast<int>(static_cast<int64_t>(rows - 1) * step / 19);
+    const auto start = Clock::now();
+    platform::ListSelectOnly(MainWindow, FileList, row);
+    platform::FlushPendingUpdates();
+    const platform::Pixels drawn = platform::GrabControl(MainWindow, FileList);
+    const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+    if (drawn.width > 0)
+      slowest = std::max(slowest, took.count());
+  }
+  return slowest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: job_bench <folder> <algorithm 0-4> <bits>\n");
+  bool probing = false;
+  bool scrolling = false;
+  for (int arg = 4; arg < argc; ++arg) {
+    probing |= std::strcmp(argv[arg], "--probe") == 0;
+    scrolling |= std::strcmp(argv[arg], "--scroll") == 0;
+  }
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: job_bench <folder> <algorithm 0-4> <bits> [--probe] [--scroll]\n");
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -58,17 +144,44 @@ int main(int argc, char** argv) {
   const int64_t repaintsBefore = platform::ListRepaintCount();
   ScriptMessageDialogAnswers({0});  // the summary at the end
 
+  Probe probe;
+  if (probing)
+    probe.Start();
   const auto start = std::chrono::steady_clock::now();
   DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
-  while (AppState.JobRunning == 1)
-    DispatchEvent(platform::WaitEvent());
+  while (AppState.JobRunning == 1) {
+    const platform::Event event = platform::WaitEvent();
+    if (!probe.Take(event))
+      DispatchEvent(event);
+  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::string probed;
+  if (probing) {
+    probe.into = &probe.idleMs;
+    const auto idleEnd = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < idleEnd) {
+      const platform::Event event = platform::WaitEvent();
+      if (!probe.Take(event))
+        DispatchEvent(event);
+    }
+    probe.Stop();
+    probed = " probe_job_ms=" + Summary(probe.jobMs) + " probe_idle_ms=" + Summary(probe.idleMs) +
+             " probes=" + std::to_string(probe.jobMs.size());
+  }
+  std::string scrolled;
+  if (scrolling) {
+    char text[64];
+    std::snprintf(text, sizeof text, " scroll_ms_max=%.1f", SlowestScrollMs(rows));
+    scrolled = text;
+  }
 
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("rows=%d failed=%lld repaints=%lld intake=%.3f seconds=%.3f maxrss_kib=%ld\n", rows,
-              static_cast<long long>(AppState.FilesFailed.load()),
-              static_cast<long long>(platform::ListRepaintCount() - repaintsBefore), intake.count(),
-              elapsed.count(), usage.ru_maxrss);
+  std::printf(
+      "rows=%d failed=%lld repaints=%lld layouts=%lld intake=%.3f seconds=%.3f maxrss_kib=%ld%s%s\n",
+      rows, static_cast<long long>(AppState.FilesFailed.load()),
+      static_cast<long long>(platform::ListRepaintCount() - repaintsBefore),
+      static_cast<long long>(platform::ListTextLayoutCount(MainWindow, FileList)), intake.count(),
+      elapsed.count(), usage.ru_maxrss, probed.c_str(), scrolled.c_str());
   platform::EndProcess(0);
 }

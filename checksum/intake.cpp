@@ -38,8 +38,10 @@ void BrowseForFiles() {
   if (chosen.empty())
     return;
   SetSource(FolderPart(chosen.front()));
+  platform::ListBeginAppending(MainWindow, FileList, chosen.size());
   for (const std::string& path : chosen)
     AppendQueuedRow(path);
+  platform::ListEndAppending(MainWindow, FileList);
   EnableJobButtons();
 }
 
@@ -53,10 +55,16 @@ void AddPath(const std::string& path) {
         return;
       const std::string folder = WithTrailingSeparator(path);
       // Only the files lying directly in the folder; sub-folders are not entered.
+      platform::ListBeginAppending(MainWindow, FileList, entries->size());
+      std::string rowPath = folder;
       for (const platform::FolderEntry& entry : *entries) {
-        if (!entry.isFolder)
-          AppendQueuedRow(folder + entry.name, entry.isRegularFile);
+        if (entry.isFolder)
+          continue;
+        rowPath.resize(folder.size());
+        rowPath += entry.name;
+        AppendQueuedRow(rowPath, entry.isRegularFile);
       }
+      platform::ListEndAppending(MainWindow, FileList);
       if (platform::ListRowCount(MainWindow, FileList) > 0) {
         SetSource(folder);
         EnableJobButtons();

@@ -145,11 +145,7 @@ void PostJobFinished() {
 
 void StartJob() {
   const int rows = platform::ListRowCount(MainWindow, FileList);
-  for (int row = 0; row < rows; ++row) {
-    platform::ListSetRowImage(MainWindow, FileList, row, ImageRowQueued);
-    platform::ListSetCellText(MainWindow, FileList, row, 1, u"");
-    platform::ListSetRowToolTip(MainWindow, FileList, row, u"");
-  }
+  platform::ListResetRows(MainWindow, FileList, ImageRowQueued);
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
   ResetMeter(rows);
   platform::SetProgressText(MainWindow, JobProgress, ProgressBarText({}));

@@ -157,11 +157,13 @@ bool VerifyWithList(const std::string& listPath) {
     return false;
   }
   SelectOptionsFor(*info);
+  platform::ListBeginAppending(MainWindow, FileList, list->entries.size());
   for (const ListEntry& entry : list->entries) {
     const int row = platform::ListRowCount(MainWindow, FileList);
     platform::ListAppendRow(MainWindow, FileList, entry.path, ImageRowQueued);
     platform::ListSetRowExpected(MainWindow, FileList, row, platform::Utf8ToUtf16(entry.checksum));
   }
+  platform::ListEndAppending(MainWindow, FileList);
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
   platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
   platform::SetControlEnabled(MainWindow, CalculateButton, true);

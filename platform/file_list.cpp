@@ -1,6 +1,7 @@
 // The file list: a tree view over our own flat model. The rows live in a vector behind a mutex,
 // so the checksum worker can read and change them from its thread; the view is told about
 // changes on the main thread, at most once per repaint interval, however many rows changed.
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -11,13 +12,17 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QTimer>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/gui_internal.h"
 #include "platform/threads.h"
@@ -75,22 +80,48 @@ std::vector<std::string> DroppedPaths(const QMimeData* mime) {
 
 }  // namespace
 
+// How a row keeps its checksum text: a hexadecimal text (the usual case) as two digits a byte,
+// anything else as UTF-8.
+enum class ChecksumForm : uint8_t { Utf8, LowerHex, UpperHex };
+
+int HexDigitValue(char16_t c, ChecksumForm form) {
+  if (c >= u'0' && c <= u'9')
+    return c - u'0';
+  const char16_t ten = form == ChecksumForm::LowerHex ? u'a' : u'A';
+  return c >= ten && c < ten + 6 ? c - ten + 10 : -1;
+}
+
+// The hexadecimal form that keeps `text` exactly, or Utf8 when none does (mixed case included).
+ChecksumForm PackableForm(const std::u16string& text) {
+  if (text.empty())
+    return ChecksumForm::Utf8;
+  for (const ChecksumForm form : {ChecksumForm::LowerHex, ChecksumForm::UpperHex}) {
+    if (std::all_of(text.begin(), text.end(),
+                    [form](char16_t c) { return HexDigitValue(c, form) >= 0; })) {
+      return form;
+    }
+  }
+  return ChecksumForm::Utf8;
+}
+
 class FileListModel : public QAbstractTableModel {
  public:
-  // A row keeps what it cannot derive, in the fewest bytes: the path once, as native bytes
-  // (its display text is made when a cell is drawn or asked for), and the checksum text in
-  // UTF-8, where a hexadecimal digit takes one byte instead of two.
+  // A row keeps what it cannot derive, in the fewest bytes: one block holding the path's native
+  // bytes followed by the checksum, packed two hexadecimal digits a byte. The texts shown are
+  // made when a cell is drawn or asked for.
   struct RowNote {
     std::u16string expected;  // the checksum the row should have; empty: none
     std::u16string toolTip;   // shown over the row; empty: none
   };
   struct Row {
-    std::string nativePath;
-    std::string checksum;  // column 1
-    int image = -1;
-    bool listedAsRegularFile = false;
+    std::unique_ptr<char[]> bytes;  // path, then checksum
     // Only rows being verified carry a note, so the others pay one pointer for it.
     std::unique_ptr<RowNote> note;
+    uint32_t pathSize = 0;
+    uint32_t checksumLength = 0;  // digits for a hexadecimal form, bytes for UTF-8
+    int image = -1;
+    ChecksumForm checksumForm = ChecksumForm::Utf8;
+    bool listedAsRegularFile = false;
   };
 
   explicit FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -142,26 +173,43 @@ class FileListModel : public QAbstractTableModel {
   }
   std::u16string Header(int column) const { return headers_[column]; }
 
-  // Main thread only: the row count changes only here, so the view and the vector agree.
+  // Main thread only: the row count the view knows changes only here, in one step per batch, so
+  // the view and the vector agree.
   void Append(const std::string& nativePath, int image, bool listedAsRegularFile) {
-    const int at = shownRows_;
-    beginInsertRows({}, at, at);
     {
       std::lock_guard lock(mutex_);
-      rows_.push_back({nativePath, {}, image, listedAsRegularFile, nullptr});
+      Row row;
+      row.pathSize = static_cast<uint32_t>(nativePath.size());
+      row.bytes = NewBlock(nativePath.size());
+      std::copy(nativePath.begin(), nativePath.end(), row.bytes.get());
+      row.image = image;
+      row.listedAsRegularFile = listedAsRegularFile;
+      rows_.push_back(std::move(row));
     }
-    shownRows_ = at + 1;
-    endInsertRows();
+    if (appending_ == 0)
+      ShowAppendedRows();
+  }
+  // Rows appended between these two reach the view as one insertion: telling the view of a
+  // million rows one by one takes seconds.
+  void BeginAppending(size_t expectedRows) {
+    if (appending_++ == 0) {
+      std::lock_guard lock(mutex_);
+      rows_.reserve(rows_.size() + expectedRows);
+    }
+  }
+  void EndAppending() {
+    if (appending_ > 0 && --appending_ == 0)
+      ShowAppendedRows();
   }
   void Remove(int row) {
+    ShowAppendedRows();
     if (row < 0 || row >= shownRows_)
       return;
     beginRemoveRows({}, row, row);
     {
       std::lock_guard lock(mutex_);
       rows_.erase(rows_.begin() + row);
-      dirtyFirst_ = INT_MAX;
-      dirtyLast_ = -1;
+      dirty_.clear();
     }
     shownRows_ -= 1;
     endRemoveRows();
@@ -171,8 +219,8 @@ class FileListModel : public QAbstractTableModel {
     {
       std::lock_guard lock(mutex_);
       rows_.clear();
-      dirtyFirst_ = INT_MAX;
-      dirtyLast_ = -1;
+      rows_.shrink_to_fit();
+      dirty_.clear();
       pendingSelection_ = -1;
     }
     shownRows_ = 0;
@@ -198,7 +246,7 @@ class FileListModel : public QAbstractTableModel {
     std::lock_guard lock(mutex_);
     if (row < 0 || row >= static_cast<int>(rows_.size()))
       return {};
-    return rows_[row].nativePath;
+    return std::string(rows_[row].bytes.get(), rows_[row].pathSize);
   }
   int Image(int row) const {
     std::lock_guard lock(mutex_);
@@ -210,14 +258,13 @@ class FileListModel : public QAbstractTableModel {
   void SetCell(int row, int column, const std::u16string& text) {
     if (column != 1)
       return;
-    std::string utf8 = ToQString(text).toStdString();
-    Change(row, [&](Row& r) { r.checksum = std::move(utf8); });
+    Change(row, [&](Row& r) { return StoreChecksum(r, text); });
   }
   void SetImage(int row, int image) {
-    Change(row, [&](Row& r) { r.image = image; });
+    Change(row, [&](Row& r) { return std::exchange(r.image, image) != image; });
   }
   void SetExpected(int row, const std::u16string& text) {
-    Change(row, [&](Row& r) { NoteOf(r).expected = text; });
+    Change(row, [&](Row& r) { return StoreNote(r, &RowNote::expected, text); });
   }
   std::u16string Expected(int row) const {
     std::lock_guard lock(mutex_);
@@ -226,13 +273,29 @@ class FileListModel : public QAbstractTableModel {
     return rows_[row].note != nullptr ? rows_[row].note->expected : std::u16string();
   }
   void SetToolTip(int row, const std::u16string& text) {
-    Change(row, [&](Row& r) { NoteOf(r).toolTip = text; });
+    Change(row, [&](Row& r) { return StoreNote(r, &RowNote::toolTip, text); });
   }
   std::u16string ToolTip(int row) const {
     std::lock_guard lock(mutex_);
     if (row < 0 || row >= static_cast<int>(rows_.size()))
       return {};
     return rows_[row].note != nullptr ? rows_[row].note->toolTip : std::u16string();
+  }
+  // Every row back to `image` with no checksum and no tool tip, under one lock.
+  void ResetRows(int image) {
+    {
+      std::lock_guard lock(mutex_);
+      const int count = static_cast<int>(rows_.size());
+      for (int at = 0; at < count; ++at) {
+        Row& row = rows_[at];
+        bool changed = std::exchange(row.image, image) != image;
+        changed |= StoreChecksum(row, {});
+        changed |= StoreNote(row, &RowNote::toolTip, {});
+        if (changed)
+          MarkDirty(at);
+      }
+    }
+    RequestFlush();
   }
   void RequestSelection(int row) {
     {
@@ -242,58 +305,169 @@ class FileListModel : public QAbstractTableModel {
     RequestFlush();
   }
 
-  // Main thread: tells the view what changed since the last flush. Returns the row to select
-  // exclusively, or -1.
+  // Main thread: tells the view which rows changed since the last flush, one signal per run of
+  // neighbouring rows. Returns the row to select exclusively, or -1.
   int Flush() {
-    int first = 0;
-    int last = -1;
+    ShowAppendedRows();
+    std::vector<std::pair<int, int>> ranges;
     int selection = -1;
     {
       std::lock_guard lock(mutex_);
-      first = dirtyFirst_;
-      last = std::min(dirtyLast_, shownRows_ - 1);
+      ranges.swap(dirty_);
       selection = pendingSelection_ < shownRows_ ? pendingSelection_ : -1;
-      dirtyFirst_ = INT_MAX;
-      dirtyLast_ = -1;
       pendingSelection_ = -1;
     }
-    if (first <= last) {
+    for (const auto& [first, last] : MergedRanges(std::move(ranges), shownRows_ - 1)) {
       emit dataChanged(index(first, 0), index(last, 1));
       g_repaintCount.fetch_add(1);
     }
     return selection;
   }
 
+  // The sorted, merged runs of `ranges`, none beyond `lastRow`.
+  static std::vector<std::pair<int, int>> MergedRanges(std::vector<std::pair<int, int>> ranges,
+                                                       int lastRow) {
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> merged;
+    for (auto [first, last] : ranges) {
+      last = std::min(last, lastRow);
+      if (first > last)
+        continue;
+      if (!merged.empty() && first <= merged.back().second + 1)
+        merged.back().second = std::max(merged.back().second, last);
+      else
+        merged.emplace_back(first, last);
+    }
+    return merged;
+  }
+
  private:
+  // More separate runs than this are folded into one span: the signals would cost more than
+  // the rows repainted in between.
+  static constexpr size_t kMostDirtyRanges = 64;
+
+  static std::unique_ptr<char[]> NewBlock(size_t size) {
+    return size == 0 ? nullptr : std::make_unique_for_overwrite<char[]>(size);
+  }
+  static size_t StoredChecksumSize(const Row& row) {
+    return row.checksumForm == ChecksumForm::Utf8 ? row.checksumLength
+                                                  : (row.checksumLength + 1) / 2;
+  }
+  // Returns whether the text changed.
+  static bool StoreChecksum(Row& row, const std::u16string& text) {
+    const ChecksumForm form = PackableForm(text);
+    std::string stored;
+    uint32_t length = 0;
+    if (form == ChecksumForm::Utf8) {
+      stored = ToQString(text).toStdString();
+      length = static_cast<uint32_t>(stored.size());
+    } else {
+      stored.assign((text.size() + 1) / 2, '\0');
+      for (size_t digit = 0; digit < text.size(); ++digit) {
+        const int value = HexDigitValue(text[digit], form);
+        stored[digit / 2] = static_cast<char>(stored[digit / 2] | (digit % 2 == 0 ? value << 4 : value));
+      }
+      length = static_cast<uint32_t>(text.size());
+    }
+    char* old = row.bytes.get() + row.pathSize;
+    if (form == row.checksumForm && length == row.checksumLength &&
+        std::equal(stored.begin(), stored.end(), old)) {
+      return false;
+    }
+    if (stored.size() != StoredChecksumSize(row)) {
+      std::unique_ptr<char[]> block = NewBlock(row.pathSize + stored.size());
+      std::copy_n(row.bytes.get(), row.pathSize, block.get());
+      row.bytes = std::move(block);
+    }
+    std::copy(stored.begin(), stored.end(), row.bytes.get() + row.pathSize);
+    row.checksumForm = form;
+    row.checksumLength = length;
+    return true;
+  }
+  // Returns whether the note changed. A row whose note empties gives its memory back.
+  static bool StoreNote(Row& row, std::u16string RowNote::*field, const std::u16string& text) {
+    if (row.note == nullptr) {
+      if (text.empty())
+        return false;
+      row.note = std::make_unique<RowNote>();
+    }
+    if ((*row.note).*field == text)
+      return false;
+    (*row.note).*field = text;
+    if (row.note->expected.empty() && row.note->toolTip.empty())
+      row.note.reset();
+    return true;
+  }
+
+  // The mutation returns whether it changed anything the row shows.
   template <typename Mutation>
   void Change(int row, Mutation mutate) {
     {
       std::lock_guard lock(mutex_);
-      if (row < 0 || row >= static_cast<int>(rows_.size()))
+      if (row < 0 || row >= static_cast<int>(rows_.size()) || !mutate(rows_[row]))
         return;
-      mutate(rows_[row]);
-      dirtyFirst_ = std::min(dirtyFirst_, row);
-      dirtyLast_ = std::max(dirtyLast_, row);
+      MarkDirty(row);
     }
     RequestFlush();
   }
-
-  static RowNote& NoteOf(Row& row) {
-    if (row.note == nullptr)
-      row.note = std::make_unique<RowNote>();
-    return *row.note;
+  // Under the lock. Rows change mostly in list order, so a row usually joins the last run.
+  void MarkDirty(int row) {
+    if (!dirty_.empty() && row >= dirty_.back().first - 1 && row <= dirty_.back().second + 1) {
+      dirty_.back().first = std::min(dirty_.back().first, row);
+      dirty_.back().second = std::max(dirty_.back().second, row);
+      return;
+    }
+    if (dirty_.size() >= kMostDirtyRanges) {
+      int first = row;
+      int last = row;
+      for (const auto& range : dirty_) {
+        first = std::min(first, range.first);
+        last = std::max(last, range.second);
+      }
+      dirty_.assign(1, {first, last});
+      return;
+    }
+    dirty_.emplace_back(row, row);
   }
+
+  // Main thread: tells the view of the rows appended since it last heard.
+  void ShowAppendedRows() {
+    if (appending_ > 0)
+      return;
+    int total = 0;
+    {
+      std::lock_guard lock(mutex_);
+      total = static_cast<int>(rows_.size());
+    }
+    if (total <= shownRows_)
+      return;
+    beginInsertRows({}, shownRows_, total - 1);
+    shownRows_ = total;
+    endInsertRows();
+  }
+
   static QString CellText(const Row& row, int column) {
-    const std::string& bytes = column == 0 ? row.nativePath : row.checksum;
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (column == 0)
+      return QString::fromUtf8(row.bytes.get(), static_cast<qsizetype>(row.pathSize));
+    const char* stored = row.bytes.get() + row.pathSize;
+    if (row.checksumForm == ChecksumForm::Utf8)
+      return QString::fromUtf8(stored, static_cast<qsizetype>(row.checksumLength));
+    const char* digits =
+        row.checksumForm == ChecksumForm::LowerHex ? "0123456789abcdef" : "0123456789ABCDEF";
+    QString text(static_cast<qsizetype>(row.checksumLength), Qt::Uninitialized);
+    for (uint32_t digit = 0; digit < row.checksumLength; ++digit) {
+      const auto byte = static_cast<unsigned char>(stored[digit / 2]);
+      text[digit] = QLatin1Char(digits[digit % 2 == 0 ? byte >> 4 : byte & 0xF]);
+    }
+    return text;
   }
   static QIcon RowIcon(int image);
 
   mutable std::mutex mutex_;
   std::vector<Row> rows_;
   int shownRows_ = 0;  // the count the view knows; main thread only
-  int dirtyFirst_ = INT_MAX;
-  int dirtyLast_ = -1;
+  int appending_ = 0;  // open BeginAppending calls; main thread only
+  std::vector<std::pair<int, int>> dirty_;  // runs of changed rows, first and last
   int pendingSelection_ = -1;
   std::u16string headers_[2];
 };
@@ -314,44 +488,105 @@ QIcon FileListModel::RowIcon(int image) {
 }
 
 // Draws the grid lines between rows and columns, in the button-face colour, and fits each
-// cell's text into the part of the cell the user can see.
+// cell's text into the part of the cell the user can see. The fitted text is laid out once and
+// kept until the cell's text or width changes, so a repaint (ten times a second while a job runs)
+// only draws glyphs.
 class GridDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::initStyleOption;
   using QStyledItemDelegate::QStyledItemDelegate;
 
-  // The text a cell shows. Paths lose their middle, so the file name stays readable; checksums
-  // lose their end. The width stops at the viewport's edge, so the "…" of a column that reaches
-  // under the vertical scroll bar is still seen.
-  QString ShownText(QStyleOptionViewItem& option, const QModelIndex& index,
-                    const QWidget* viewport) const {
-    initStyleOption(&option, index);
+  struct ShownCell {
+    QString full;  // the cell's own text
+    int width = -1;  // the room it was fitted into
+    QString shown;
+    QStaticText laidOut;
+  };
+
+  // Where a cell's text goes: the cell less its image, ending at the viewport's edge, so the "…"
+  // of a column that reaches under the vertical scroll bar is still seen. `cell` is initialised
+  // for its index.
+  static QRect TextRect(const QStyleOptionViewItem& cell, const QWidget* viewport) {
+    QStyleOptionViewItem probe = cell;
+    // The text's own size plays no part in where it goes beside a left image; without it the
+    // style skips a text layout.
+    probe.text.clear();
     if (viewport != nullptr)
-      option.rect.setRight(std::min(option.rect.right(), viewport->rect().right()));
-    const QWidget* widget = option.widget;
+      probe.rect.setRight(std::min(probe.rect.right(), viewport->rect().right()));
+    const QWidget* widget = cell.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const Qt::TextElideMode mode = index.column() == 0 ? Qt::ElideMiddle : Qt::ElideRight;
-    return option.fontMetrics.elidedText(option.text, mode,
-                                         std::max(0, textRect.width() - 2 * margin));
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &probe, widget)
+        .adjusted(margin, 0, -margin, 0);
   }
+
+  // The text a cell shows. Paths lose their middle, so the file name stays readable; checksums
+  // lose their end.
+  const ShownCell& Shown(const QStyleOptionViewItem& cell, const QModelIndex& index,
+                         const QRect& textRect) const {
+    if (shownCells_.size() >= kMostCells)
+      shownCells_.clear();  // the rows on show come back at their next paint
+    ShownCell& shown = shownCells_[static_cast<qint64>(index.row()) * 2 + index.column()];
+    const int width = std::max(0, textRect.width());
+    if (shown.width == width && shown.full == cell.text)
+      return shown;
+    shown.full = cell.text;
+    shown.width = width;
+    const Qt::TextElideMode mode = index.column() == 0 ? Qt::ElideMiddle : Qt::ElideRight;
+    shown.shown = cell.fontMetrics.elidedText(cell.text, mode, width);
+    shown.laidOut = QStaticText(shown.shown);
+    shown.laidOut.setTextFormat(Qt::PlainText);
+    QTextOption layout(cell.displayAlignment);
+    layout.setTextDirection(cell.direction);
+    layout.setWrapMode(QTextOption::NoWrap);
+    shown.laidOut.setTextOption(layout);
+    shown.laidOut.prepare(QTransform(), cell.font);
+    layouts_ += 1;
+    return shown;
+  }
+
+  // Every kept text is fitted again at its next paint (after a change of font or style).
+  void Forget() { shownCells_.clear(); }
+  int64_t Layouts() const { return layouts_; }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyleOptionViewItem shown = option;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    shown.text = ShownText(shown, index, view != nullptr ? view->viewport() : nullptr);
-    shown.textElideMode = Qt::ElideNone;
+    const QRect textRect = TextRect(cell, view != nullptr ? view->viewport() : nullptr);
+    const ShownCell& shown = Shown(cell, index, textRect);
+    // The style draws the background, image and focus mark; the text comes laid out already.
+    cell.text.clear();
     const QWidget* widget = option.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     painter->save();
+    if (!shown.shown.isEmpty()) {
+      QPalette::ColorGroup group =
+          (cell.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
+      if (group == QPalette::Normal && (cell.state & QStyle::State_Active) == 0)
+        group = QPalette::Inactive;
+      const bool selected = (cell.state & QStyle::State_Selected) != 0;
+      painter->setPen(
+          cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+      painter->setFont(cell.font);
+      const QRect at = QStyle::alignedRect(cell.direction, cell.displayAlignment,
+                                           shown.laidOut.size().toSize(), textRect);
+      painter->setClipRect(option.rect, Qt::IntersectClip);
+      painter->drawStaticText(at.topLeft(), shown.laidOut);
+    }
     painter->setPen(QApplication::palette().color(QPalette::Button).darker(110));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
     painter->restore();
   }
+
+ private:
+  // About a screenful of cells, many times over; beyond it the cache starts again.
+  static constexpr size_t kMostCells = 4096;
+  mutable std::unordered_map<qint64, ShownCell> shownCells_;
+  mutable int64_t layouts_ = 0;
 };
 
 class FileListView : public QTreeView {
@@ -372,8 +607,10 @@ class FileListView : public QTreeView {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    return static_cast<GridDelegate*>(itemDelegate())->ShownText(option, index, viewport());
+    delegate_->initStyleOption(&option, index);
+    return delegate_->Shown(option, index, GridDelegate::TextRect(option, viewport())).shown;
   }
+  int64_t TextLayouts() const { return delegate_->Layouts(); }
 
   // Where the image of `row` is drawn, in the view's own coordinates.
   QRect ImageRect(int row) {
@@ -382,7 +619,7 @@ class FileListView : public QTreeView {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    static_cast<GridDelegate*>(itemDelegate())->initStyleOption(&option, index);
+    delegate_->initStyleOption(&option, index);
     return style()
         ->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this)
         .translated(viewport()->pos());
@@ -401,7 +638,8 @@ class FileListView : public QTreeView {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
-    setItemDelegate(new GridDelegate(this));
+    delegate_ = new GridDelegate(this);
+    setItemDelegate(delegate_);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     // The selection stays visible while another control has the focus.
@@ -413,6 +651,49 @@ class FileListView : public QTreeView {
   }
 
  protected:
+  // Rows have one height and a cell's text is laid out when drawn, so a change needs only the
+  // visible part of its rows repainted; the stock view repaints the whole viewport and works out
+  // the rectangle of every changed cell, seen or not.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) override {
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
+      QTreeView::dataChanged(topLeft, bottomRight, roles);
+      return;
+    }
+    // The first row sets the height of every row; the stock view looks at it again.
+    if (topLeft.row() == 0)
+      QTreeView::dataChanged(topLeft, topLeft, roles);
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) {
+      if (model()->rowCount() > 0)
+        viewport()->update();  // no row under the corner: scrolled sideways past column 0
+    } else {
+      const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+      const int first = std::max(topLeft.row(), top.row());
+      const int last =
+          std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+      if (first <= last) {
+        const int from = visualRect(model()->index(first, 0)).top();
+        const int to = visualRect(model()->index(last, 0)).bottom();
+        viewport()->update(QRect(0, from, viewport()->width(), to - from + 1));
+      }
+    }
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+      QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+      event.setFirstRow(topLeft.row());
+      event.setFirstColumn(topLeft.column());
+      event.setLastRow(bottomRight.row());
+      event.setLastColumn(bottomRight.column());
+      QAccessible::updateAccessibility(&event);
+    }
+#endif
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+      delegate_->Forget();
+    QTreeView::changeEvent(event);
+  }
   void mousePressEvent(QMouseEvent* event) override {
     QTreeView::mousePressEvent(event);
     ReportActivity();
@@ -476,6 +757,7 @@ class FileListView : public QTreeView {
 
   int window_;
   int control_;
+  GridDelegate* delegate_ = nullptr;
   QPointer<QMenu> contextMenu_;
   int openingEvent_ = -1;
   QPoint pendingMenuAt_;
@@ -592,6 +874,21 @@ void ListAppendRow(int window, int control, const std::string& nativePath, int i
                    bool listedAsRegularFile) {
   if (auto* model = ModelOf(window, control))
     model->Append(nativePath, image, listedAsRegularFile);
+}
+
+void ListBeginAppending(int window, int control, size_t expectedRows) {
+  if (auto* model = ModelOf(window, control))
+    model->BeginAppending(expectedRows);
+}
+
+void ListEndAppending(int window, int control) {
+  if (auto* model = ModelOf(window, control))
+    model->EndAppending();
+}
+
+void ListResetRows(int window, int control, int image) {
+  if (auto* model = ModelOf(window, control))
+    model->ResetRows(image);
 }
 
 void ListRemoveRow(int window, int control, int row) {
@@ -740,6 +1037,11 @@ void ListSelectOnly(int window, int control, int row) {
 
 int64_t ListRepaintCount() {
   return internal::g_repaintCount.load();
+}
+
+int64_t ListTextLayoutCount(int window, int control) {
+  auto* record = FindControl(window, control);
+  return record != nullptr && record->view != nullptr ? record->view->TextLayouts() : 0;
 }
 
 void FlushPendingUpdates() {

@@ -1,8 +1,8 @@
-// The file list: a two-column report list with row images. Rows keep their path twice: as
-// display text (column 0) and as the native bytes it came from, so a file whose name is not valid
-// UTF-8 is still read.
+// The file list: a two-column report list with row images. Rows keep their path as the native
+// bytes it came from, so a file whose name is not valid UTF-8 is still read; column 0 shows it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +19,10 @@ int ListColumnWidth(int window, int control, int column);
 // file there, which lets the reader skip its own look before opening it.
 void ListAppendRow(int window, int control, const std::string& nativePath, int image,
                    bool listedAsRegularFile = false);
+// Rows appended between these two calls reach the view as one change, which keeps adding a
+// folder of a million files quick; `expectedRows` only reserves room. Calls may nest.
+void ListBeginAppending(int window, int control, size_t expectedRows);
+void ListEndAppending(int window, int control);
 void ListRemoveRow(int window, int control, int row);
 void ListClear(int window, int control);
 std::vector<int> ListSelectedRows(int window, int control);
@@ -30,6 +34,8 @@ std::string ListRowNativePath(int window, int control, int row);
 bool ListRowListedAsRegularFile(int window, int control, int row);
 void ListSetCellText(int window, int control, int row, int column, const std::u16string& text);
 void ListSetRowImage(int window, int control, int row, int image);
+// Every row back to `image`, with no checksum and no tool tip, in one step.
+void ListResetRows(int window, int control, int image);
 int ListRowImage(int window, int control, int row);
 // The checksum a row is expected to have (from a checksum list or a pasted value); empty: none.
 // It stays with the row until the row goes. Any thread.
@@ -56,7 +62,10 @@ Rect ListRowImageRect(int window, int control, int row);
 void ListSelectOnly(int window, int control, int row);
 // Applies what other threads changed in rows and progress bars now (normally done coalesced).
 void FlushPendingUpdates();
-// How many coalesced repaints the lists have asked for so far (for tests and benchmarks).
+// How many coalesced repaints the lists have asked for so far (for tests and benchmarks): one
+// per run of neighbouring changed rows.
 int64_t ListRepaintCount();
+// How many times the list has fitted and laid out a cell's text (for tests and benchmarks).
+int64_t ListTextLayoutCount(int window, int control);
 
 }  // namespace platform
