@@ -7,6 +7,7 @@
 #
 #   bench/engine_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
 #                         [--empty-files N] [--cli PATH] [--job-bench PATH] [--jobs N]
+#                         [--only PARTS]
 #
 #   --repeat N        runs of every timed command; the best (shortest) counts. Default 3.
 #   --small-files N   number of 1 KiB files. Default 20000.
@@ -17,6 +18,9 @@
 #                     here); lets an older build be measured by the same script.
 #   --job-bench PATH  the job_bench to measure (default: build-release/bin/job_bench, built here).
 #   --jobs N          -j for sumvane-cli; default: the number of cores.
+#   --only PARTS      comma-separated parts to run: ratios (small and medium files), big, empty,
+#                     probe. Default: all. A quick smoke run: --only empty,probe --empty-files
+#                     20000 --big-mib 64.
 #
 # Cases:
 #   cached 1 KiB files, SHA-256    <= 0.5 x sha256sum, <= 1.0 x xargs -P2 sha256sum
@@ -25,7 +29,13 @@
 #                                  posix_fadvise(DONTNEED)
 #   cached 1 MiB files, SHA-256    <= 0.55 x sha256sum
 #   one big file, every algorithm  <= 1.0 x openssl dgst (time ratio); CRC32 <= 1.05 x dd
-#   empty files                    time beside sha256sum, and peak memory per file
+#   empty files                    intake and job time of the window beside one sha256sum
+#                                  process over the same files, its peak memory per row (peak
+#                                  RSS above the same window with an empty list) and its slowest
+#                                  jump through the list (select a row, scroll, draw)
+#   probe                          how long an event waits for the window during a job over the
+#                                  small files and over the big file (SHA3-512), beside the same
+#                                  with no job: median, 99th percentile and maximum, in ms
 # The data lives in a temporary folder under $TMPDIR or /tmp, removed at the end. It must be on a
 # disk-backed file system for the cold case to mean anything (a tmpfs never drops its pages).
 set -euo pipefail
@@ -39,6 +49,7 @@ empty_files=1000000
 cli=""
 job_bench=""
 jobs=$(nproc)
+only="ratios,big,empty,probe"
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
@@ -49,10 +60,15 @@ while [ $# -gt 0 ]; do
     --cli) cli="$2"; shift 2 ;;
     --job-bench) job_bench="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
+
+wants() { [[ ",$only," == *",$1,"* ]]; }
+wants big || wants probe || big_mib=0
+wants empty || empty_files=0
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -74,13 +90,13 @@ data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
 trap 'rm -rf "$data"' EXIT
 
 bench_output="$data/out"
-make_files "$data/small" "$small_files" 1024
-make_files "$data/medium" "$medium_files" $((1024 * 1024))
+if wants ratios || wants probe; then make_files "$data/small" "$small_files" 1024; fi
+if wants ratios; then make_files "$data/medium" "$medium_files" $((1024 * 1024)); fi
 if [ "$big_mib" -gt 0 ]; then
   head -c $(( big_mib * 1024 * 1024 )) /dev/urandom >"$data/big.bin"
 fi
 sync
-cat "$data"/small/* "$data"/medium/* >/dev/null
+find "$data" -type f -exec cat {} + >/dev/null
 [ "$big_mib" -gt 0 ] && cat "$data/big.bin" >/dev/null
 
 # Drops the cached pages of every file under a folder (the files must be clean: synced above).
@@ -128,38 +144,42 @@ window_seconds() {  # before folder
   echo "$best"
 }
 
-step "ratios, best of $repeat runs (seconds; ratio = ours / reference)"
-printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
-small=("$data"/small/*)
-medium=("$data"/medium/*)
-drop_small() { drop_pages "$data/small"; }
+if wants ratios; then
+  step "ratios, best of $repeat runs (seconds; ratio = ours / reference)"
+  printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
+  small=("$data"/small/*)
+  medium=("$data"/medium/*)
+  drop_small() { drop_pages "$data/small"; }
 
-t_sha=$(best_seconds_after : sha256sum -- "${small[@]}"); sum=$(digests)
-t_x2=$(best_seconds_after : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
-t_win=$(window_seconds : "$data/small")
-judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_sha" sha256sum 0.5
-judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_x2" "xargs -P2 sha256sum" 1.0
-t_x8=$(best_seconds_after drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
-t_win=$(window_seconds drop_small "$data/small")
-judge "window ${#small[@]} x 1 KiB cold" "$t_win" "$t_x8" "xargs -P8 sha256sum" 1.2
-cat "$data"/small/* >/dev/null
-t_win=$(window_seconds : "$data/medium")
-t_ref=$(best_seconds_after : sha256sum -- "${medium[@]}")
-judge "window ${#medium[@]} x 1 MiB cached" "$t_win" "$t_ref" sha256sum 0.55
+  t_sha=$(best_seconds_after : sha256sum -- "${small[@]}"); sum=$(digests)
+  t_x2=$(best_seconds_after : xargs_p 2 "${small[@]}"); same_digests xargs "$sum"
+  t_win=$(window_seconds : "$data/small")
+  judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_sha" sha256sum 0.5
+  judge "window ${#small[@]} x 1 KiB cached" "$t_win" "$t_x2" "xargs -P2 sha256sum" 1.0
+  t_x8=$(best_seconds_after drop_small xargs_p 8 "${small[@]}"); same_digests xargs "$sum"
+  t_win=$(window_seconds drop_small "$data/small")
+  judge "window ${#small[@]} x 1 KiB cold" "$t_win" "$t_x8" "xargs -P8 sha256sum" 1.2
+  cat "$data"/small/* >/dev/null
+  t_win=$(window_seconds : "$data/medium")
+  t_ref=$(best_seconds_after : sha256sum -- "${medium[@]}")
+  judge "window ${#medium[@]} x 1 MiB cached" "$t_win" "$t_ref" sha256sum 0.55
 
-t_ours=$(best_seconds_after : ours "${small[@]}"); same_digests "sumvane-cli" "$sum"
-judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_sha" sha256sum 0.5
-judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_x2" "xargs -P2 sha256sum" 1.0
+  t_ours=$(best_seconds_after : ours "${small[@]}"); same_digests "sumvane-cli" "$sum"
+  judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_sha" sha256sum 0.5
+  judge "cli ${#small[@]} x 1 KiB cached" "$t_ours" "$t_x2" "xargs -P2 sha256sum" 1.0
 
-t_ours=$(best_seconds_after drop_small ours "${small[@]}"); same_digests "ours cold" "$sum"
-judge "cli ${#small[@]} x 1 KiB cold" "$t_ours" "$t_x8" "xargs -P8 sha256sum" 1.2
-cat "$data"/small/* >/dev/null
+  t_ours=$(best_seconds_after drop_small ours "${small[@]}"); same_digests "ours cold" "$sum"
+  judge "cli ${#small[@]} x 1 KiB cold" "$t_ours" "$t_x8" "xargs -P8 sha256sum" 1.2
+  cat "$data"/small/* >/dev/null
 
-t_ours=$(best_seconds_after : ours "${medium[@]}"); sum=$(digests)
-t_ref=$(best_seconds_after : sha256sum -- "${medium[@]}"); same_digests sha256sum "$sum"
-judge "cli ${#medium[@]} x 1 MiB cached" "$t_ours" "$t_ref" sha256sum 0.55
+  t_ours=$(best_seconds_after : ours "${medium[@]}"); sum=$(digests)
+  t_ref=$(best_seconds_after : sha256sum -- "${medium[@]}"); same_digests sha256sum "$sum"
+  judge "cli ${#medium[@]} x 1 MiB cached" "$t_ours" "$t_ref" sha256sum 0.55
 
-if [ "$big_mib" -gt 0 ]; then
+fi
+
+if wants big && [ "$big_mib" -gt 0 ]; then
+  step "$big_mib MiB file, best of $repeat runs (seconds; ratio = ours / reference)"
   # ours:openssl's name of every algorithm that openssl dgst offers
   for pair in md5:md5 sha1:sha1 sha224:sha224 sha256:sha256 sha384:sha384 sha512:sha512 \
       sha3-224:sha3-224 sha3-256:sha3-256 sha3-384:sha3-384 sha3-512:sha3-512 \
@@ -193,7 +213,7 @@ if [ "$empty_files" -gt 0 ]; then
   # window's own memory) in the same invocation.
   mkdir "$data/none"
   base=$("$job_bench" "$data/none" 3 256 2>/dev/null | tail -n1 | sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p')
-  line=$("$job_bench" "$data/empty" 3 256 2>/dev/null | tail -n1)
+  line=$("$job_bench" "$data/empty" 3 256 --scroll 2>/dev/null | tail -n1)
   echo "window: $line"
   intake=$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")
   job=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
@@ -202,7 +222,30 @@ if [ "$empty_files" -gt 0 ]; then
     printf '%-34s intake %s s, job %s s (%s x find | xargs sha256sum), %s bytes per row above an empty window\n' \
       "window $empty_files empty" "$intake" "$job" "$(ratio "$job" "$t_ref")" \
       "$(awk -v p="$rss" -v b="$base" -v n="$empty_files" 'BEGIN { printf "%.0f", (p - b) * 1024 / n }')"
+    printf '%-34s slowest jump through the list (select, scroll, draw): %s ms\n' \
+      "window $empty_files empty" "$(sed -n 's/.*scroll_ms_max=\([0-9.]*\).*/\1/p' <<<"$line")"
   fi
+fi
+
+if wants probe; then
+  step "responsiveness: how long an event waits for the window (ms: median/p99/max)"
+  # A thread posts an event every 5 ms (one at a time); the window's loop notes how long each
+  # waited. The same runs on for a second after the job, with no job, as the reference.
+  probe() {  # label path algorithm bits
+    local line
+    line=$("$job_bench" "$2" "$3" "$4" --probe 2>/dev/null | tail -n1)
+    printf '%-34s job %-20s no job %-20s (%s probes, job %s s)\n' "$1" \
+      "$(sed -n 's/.*probe_job_ms=\([0-9.\/]*\).*/\1/p' <<<"$line")" \
+      "$(sed -n 's/.*probe_idle_ms=\([0-9.\/]*\).*/\1/p' <<<"$line")" \
+      "$(sed -n 's/.*probes=\([0-9]*\).*/\1/p' <<<"$line")" \
+      "$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")"
+  }
+  for (( run = 0; run < repeat; run++ )); do
+    probe "${small_files} x 1 KiB, SHA-256" "$data/small" 3 256
+    if [ "$empty_files" -gt 0 ]; then probe "$empty_files empty, SHA-256" "$data/empty" 3 256; fi
+    if [ "$big_mib" -gt 0 ]; then probe "$big_mib MiB, SHA3-512" "$data/big.bin" 4 512; fi
+  done
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 fi
 
 step "result"

@@ -5,7 +5,8 @@
 //   --probe   how quickly the window answers: a thread posts an event to the window's queue every
 //             few milliseconds (one at a time) and the main loop notes how long each waited until
 //             it was taken, during the job and then for a second with no job.
-//   --scroll  after the job, jumps through the list in 20 steps, each one selecting a row, scrolling
+//   --scroll  after the job, jumps through the list in 20 steps, each one selecting a row,
+//   scrolling
 //             it into view and drawing the list, and notes the slowest step.
 #include <sys/resource.h>
 
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "rows=%d failed=%lld repaints=%lld layouts=%lld intake=%.3f seconds=%.3f maxrss_kib=%ld%s%s\n",
+      "rows=%d failed=%lld repaints=%lld layouts=%lld intake=%.3f seconds=%.3f "
+      "maxrss_kib=%ld%s%s\n",
       rows, static_cast<long long>(AppState.FilesFailed.load()),
       static_cast<long long>(platform::ListRepaintCount() - repaintsBefore),
       static_cast<long long>(platform::ListTextLayoutCount(MainWindow, FileList)), intake.count(),

@@ -126,10 +126,10 @@ VerdictCounts ApplyVerdicts() {
   const int rows = platform::ListRowCount(MainWindow, FileList);
   for (int row = 0; row < rows; ++row) {
     const std::u16string expected = platform::ListRowExpected(MainWindow, FileList, row);
+    if (expected.empty())
+      continue;  // most rows have nothing to compare; their checksum is not even looked at
     const std::u16string computed = platform::ListCellText(MainWindow, FileList, row, 1);
     const Verdict verdict = RowVerdict(expected, computed);
-    if (verdict == Verdict::None)
-      continue;
     counts.expected += 1;
     if (verdict == Verdict::Match) {
       counts.matched += 1;

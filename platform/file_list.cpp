@@ -365,7 +365,8 @@ class FileListModel : public QAbstractTableModel {
       stored.assign((text.size() + 1) / 2, '\0');
       for (size_t digit = 0; digit < text.size(); ++digit) {
         const int value = HexDigitValue(text[digit], form);
-        stored[digit / 2] = static_cast<char>(stored[digit / 2] | (digit % 2 == 0 ? value << 4 : value));
+        stored[digit / 2] =
+            static_cast<char>(stored[digit / 2] | (digit % 2 == 0 ? value << 4 : value));
       }
       length = static_cast<uint32_t>(text.size());
     }
@@ -465,8 +466,8 @@ class FileListModel : public QAbstractTableModel {
 
   mutable std::mutex mutex_;
   std::vector<Row> rows_;
-  int shownRows_ = 0;  // the count the view knows; main thread only
-  int appending_ = 0;  // open BeginAppending calls; main thread only
+  int shownRows_ = 0;                       // the count the view knows; main thread only
+  int appending_ = 0;                       // open BeginAppending calls; main thread only
   std::vector<std::pair<int, int>> dirty_;  // runs of changed rows, first and last
   int pendingSelection_ = -1;
   std::u16string headers_[2];
@@ -497,7 +498,7 @@ class GridDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
   struct ShownCell {
-    QString full;  // the cell's own text
+    QString full;    // the cell's own text
     int width = -1;  // the room it was fitted into
     QString shown;
     QStaticText laidOut;
@@ -712,9 +713,15 @@ class FileListView : public QTreeView {
     QTreeView::keyPressEvent(event);
     ReportActivity();
   }
-  void dragEnterEvent(QDragEnterEvent* event) override { AcceptFiles(event); }
-  void dragMoveEvent(QDragMoveEvent* event) override { AcceptFiles(event); }
-  void dropEvent(QDropEvent* event) override { TakeDrop(event); }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    AcceptFiles(event);
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    AcceptFiles(event);
+  }
+  void dropEvent(QDropEvent* event) override {
+    TakeDrop(event);
+  }
   // Right-click and the Menu key both arrive here; the menu opens at the pointer or, from the
   // keyboard, at the current row.
   void contextMenuEvent(QContextMenuEvent* event) override {
@@ -742,10 +749,14 @@ class FileListView : public QTreeView {
     contextMenu_ = menu;
     openingEvent_ = openingEvent;
   }
-  QMenu* ContextMenu() const { return contextMenu_; }
+  QMenu* ContextMenu() const {
+    return contextMenu_;
+  }
 
  private:
-  void ReportActivity() { Enqueue({EventKind::Control, window_, control_, {}}); }
+  void ReportActivity() {
+    Enqueue({EventKind::Control, window_, control_, {}});
+  }
   static void AcceptFiles(QDropEvent* event) {
     if (event->mimeData()->hasUrls()) {
       event->setDropAction(Qt::CopyAction);

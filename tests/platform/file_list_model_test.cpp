@@ -163,7 +163,7 @@ TEST_F(FileListModelTest, ChecksumTextsComeBackExactlyAsTheyWereSet) {
       u"abc",               // odd number of digits
       u"0",
       u"00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff",
-      u"Zm9vYmFy",          // Base64
+      u"Zm9vYmFy",  // Base64
       u"ab cd",
       u"\u00e9t\u00e9",
       u"",
