@@ -47,6 +47,47 @@ TEST(OpenRegularFile, OpensFilesAndLinksToThemAndRefusesEverythingElse) {
   }
 }
 
+// A caller whose listing saw a regular file skips the look before opening; what stands at the
+// path by the time it opens is still checked on the open descriptor, and a FIFO does not block.
+TEST(OpenRegularFile, ListedAsRegularStillRefusesWhatStandsThereInstead) {
+  TempFolder folder;
+  const std::string file = folder.WriteFile("file.txt", "content");
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+  const std::string sub = folder.MakeFolder("sub");
+  struct Case {
+    std::string path;
+    platform::OpenFailure failure;
+  };
+  const Case cases[] = {
+      {file, platform::OpenFailure::None},
+      {folder / "gone", platform::OpenFailure::Missing},
+      {sub, platform::OpenFailure::Folder},
+      {folder / "fifo", platform::OpenFailure::NotRegularFile},
+      {"/dev/null", platform::OpenFailure::NotRegularFile},
+  };
+  platform::OpenOptions options;
+  options.listedAsRegularFile = true;
+  for (const Case& c : cases) {
+    const platform::RegularFile opened = platform::OpenRegularFile(c.path, options);
+    EXPECT_EQ(opened.failure, c.failure) << c.path;
+    EXPECT_EQ(opened.fd >= 0, c.failure == platform::OpenFailure::None) << c.path;
+    if (opened.fd >= 0)
+      close(opened.fd);
+  }
+}
+
+TEST(OpenRegularFile, KeepNonBlockingHandsTheDescriptorOverAsOpened) {
+  TempFolder folder;
+  const std::string file = folder.WriteFile("file.txt", "content");
+  platform::OpenOptions options;
+  options.keepNonBlocking = true;
+  const platform::RegularFile opened = platform::OpenRegularFile(file, options);
+  ASSERT_GE(opened.fd, 0);
+  EXPECT_NE(fcntl(opened.fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(opened.fd, F_GETFD) & FD_CLOEXEC, 0);
+  close(opened.fd);
+}
+
 TEST(OpenRegularFile, UnreadableFileSaysSoWithTheSystemsError) {
   TempFolder folder;
   const std::string file = folder.WriteFile("secret.txt", "x");
