@@ -106,15 +106,17 @@ ChecksumForm PackableForm(const std::u16string& text) {
 
 class FileListModel : public QAbstractTableModel {
  public:
-  // A row keeps what it cannot derive, in the fewest bytes: one block holding the path's native
-  // bytes followed by the checksum, packed two hexadecimal digits a byte. The texts shown are
-  // made when a cell is drawn or asked for.
+  // A row keeps what it cannot derive, in the fewest bytes: the path's native bytes and the
+  // checksum, packed two hexadecimal digits a byte, each in a block of its own (so a path never
+  // moves when its checksum comes, which would strand its old block in the heap). The texts
+  // shown are made when a cell is drawn or asked for.
   struct RowNote {
     std::u16string expected;  // the checksum the row should have; empty: none
     std::u16string toolTip;   // shown over the row; empty: none
   };
   struct Row {
-    std::unique_ptr<char[]> bytes;  // path, then checksum
+    std::unique_ptr<char[]> path;
+    std::unique_ptr<char[]> checksum;
     // Only rows being verified carry a note, so the others pay one pointer for it.
     std::unique_ptr<RowNote> note;
     uint32_t pathSize = 0;
@@ -180,8 +182,8 @@ class FileListModel : public QAbstractTableModel {
       std::lock_guard lock(mutex_);
       Row row;
       row.pathSize = static_cast<uint32_t>(nativePath.size());
-      row.bytes = NewBlock(nativePath.size());
-      std::copy(nativePath.begin(), nativePath.end(), row.bytes.get());
+      row.path = NewBlock(nativePath.size());
+      std::copy(nativePath.begin(), nativePath.end(), row.path.get());
       row.image = image;
       row.listedAsRegularFile = listedAsRegularFile;
       rows_.push_back(std::move(row));
@@ -246,7 +248,7 @@ class FileListModel : public QAbstractTableModel {
     std::lock_guard lock(mutex_);
     if (row < 0 || row >= static_cast<int>(rows_.size()))
       return {};
-    return std::string(rows_[row].bytes.get(), rows_[row].pathSize);
+    return std::string(rows_[row].path.get(), rows_[row].pathSize);
   }
   int Image(int row) const {
     std::lock_guard lock(mutex_);
@@ -370,17 +372,14 @@ class FileListModel : public QAbstractTableModel {
       }
       length = static_cast<uint32_t>(text.size());
     }
-    char* old = row.bytes.get() + row.pathSize;
+    const char* old = row.checksum.get();
     if (form == row.checksumForm && length == row.checksumLength &&
         std::equal(stored.begin(), stored.end(), old)) {
       return false;
     }
-    if (stored.size() != StoredChecksumSize(row)) {
-      std::unique_ptr<char[]> block = NewBlock(row.pathSize + stored.size());
-      std::copy_n(row.bytes.get(), row.pathSize, block.get());
-      row.bytes = std::move(block);
-    }
-    std::copy(stored.begin(), stored.end(), row.bytes.get() + row.pathSize);
+    if (stored.size() != StoredChecksumSize(row))
+      row.checksum = NewBlock(stored.size());
+    std::copy(stored.begin(), stored.end(), row.checksum.get());
     row.checksumForm = form;
     row.checksumLength = length;
     return true;
@@ -449,8 +448,8 @@ class FileListModel : public QAbstractTableModel {
 
   static QString CellText(const Row& row, int column) {
     if (column == 0)
-      return QString::fromUtf8(row.bytes.get(), static_cast<qsizetype>(row.pathSize));
-    const char* stored = row.bytes.get() + row.pathSize;
+      return QString::fromUtf8(row.path.get(), static_cast<qsizetype>(row.pathSize));
+    const char* stored = row.checksum.get();
     if (row.checksumForm == ChecksumForm::Utf8)
       return QString::fromUtf8(stored, static_cast<qsizetype>(row.checksumLength));
     const char* digits =
