@@ -123,11 +123,10 @@ int ImageForComputedRow(int row, const std::u16string& checksum) {
 
 VerdictCounts ApplyVerdicts() {
   VerdictCounts counts;
-  const int rows = platform::ListRowCount(MainWindow, FileList);
-  for (int row = 0; row < rows; ++row) {
+  // Only rows with an expected value are looked at: a list of a million files that came from a
+  // folder has none, and the job's end must not stall on them.
+  for (const int row : platform::ListRowsWithExpected(MainWindow, FileList)) {
     const std::u16string expected = platform::ListRowExpected(MainWindow, FileList, row);
-    if (expected.empty())
-      continue;  // most rows have nothing to compare; their checksum is not even looked at
     const std::u16string computed = platform::ListCellText(MainWindow, FileList, row, 1);
     const Verdict verdict = RowVerdict(expected, computed);
     counts.expected += 1;

@@ -274,6 +274,15 @@ class FileListModel : public QAbstractTableModel {
       return {};
     return rows_[row].note != nullptr ? rows_[row].note->expected : std::u16string();
   }
+  std::vector<int> RowsWithExpected() const {
+    std::vector<int> found;
+    std::lock_guard lock(mutex_);
+    for (size_t at = 0; at < rows_.size(); ++at) {
+      if (rows_[at].note != nullptr && !rows_[at].note->expected.empty())
+        found.push_back(static_cast<int>(at));
+    }
+    return found;
+  }
   void SetToolTip(int row, const std::u16string& text) {
     Change(row, [&](Row& r) { return StoreNote(r, &RowNote::toolTip, text); });
   }
@@ -357,6 +366,13 @@ class FileListModel : public QAbstractTableModel {
   }
   // Returns whether the text changed.
   static bool StoreChecksum(Row& row, const std::u16string& text) {
+    if (text.empty()) {  // as every row is emptied when a job starts: quick
+      const bool hadText = row.checksumLength != 0;
+      row.checksum.reset();
+      row.checksumLength = 0;
+      row.checksumForm = ChecksumForm::Utf8;
+      return hadText;
+    }
     const ChecksumForm form = PackableForm(text);
     std::string stored;
     uint32_t length = 0;
@@ -973,6 +989,11 @@ void ListSetRowExpected(int window, int control, int row, const std::u16string& 
 std::u16string ListRowExpected(int window, int control, int row) {
   auto* model = ModelOf(window, control);
   return model ? model->Expected(row) : std::u16string();
+}
+
+std::vector<int> ListRowsWithExpected(int window, int control) {
+  auto* model = ModelOf(window, control);
+  return model ? model->RowsWithExpected() : std::vector<int>();
 }
 
 void ListSetRowToolTip(int window, int control, int row, const std::u16string& text) {

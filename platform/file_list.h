@@ -41,6 +41,8 @@ int ListRowImage(int window, int control, int row);
 // It stays with the row until the row goes. Any thread.
 void ListSetRowExpected(int window, int control, int row, const std::u16string& checksum);
 std::u16string ListRowExpected(int window, int control, int row);
+// The rows that have an expected checksum, in order, found in one pass. Any thread.
+std::vector<int> ListRowsWithExpected(int window, int control);
 // A note on the whole row, shown in its tool tip; empty: none. Any thread.
 void ListSetRowToolTip(int window, int control, int row, const std::u16string& text);
 std::u16string ListRowToolTip(int window, int control, int row);

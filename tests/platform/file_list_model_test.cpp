@@ -193,6 +193,10 @@ TEST_F(FileListModelTest, ResettingRowsClearsChecksumsAndNotesButKeepsExpectedVa
     EXPECT_EQ(platform::ListRowToolTip(kWindow, kList, row), u"") << row;
   }
   EXPECT_EQ(platform::ListRowExpected(kWindow, kList, 2), u"1234");
+  platform::ListSetRowExpected(kWindow, kList, 4, u"abcd");
+  EXPECT_EQ(platform::ListRowsWithExpected(kWindow, kList), (std::vector<int>{2, 4}));
+  platform::ListSetRowExpected(kWindow, kList, 2, u"");
+  EXPECT_EQ(platform::ListRowsWithExpected(kWindow, kList), (std::vector<int>{4}));
 }
 
 TEST_F(FileListModelTest, ShownTextIsFittedAgainWhenItsTextOrColumnWidthChanges) {
