@@ -57,8 +57,8 @@ void Enqueue(const Event& event) {
 Event WaitEvent() {
   for (;;) {
     if (auto event = TakeEvent()) {
-      // What other threads changed in the list is shown before the next command reads it.
-      FlushPendingUpdates();
+      // What other threads changed is shown before the next command reads it.
+      internal::FlushBeforeCommand();
       return *event;
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -69,7 +69,7 @@ std::optional<Event> PollEvent() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   auto event = TakeEvent();
   if (event)
-    FlushPendingUpdates();
+    internal::FlushBeforeCommand();
   return event;
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <unordered_map>
@@ -35,6 +36,7 @@ namespace {
 constexpr int kRepaintIntervalMs = 30;
 std::atomic<int64_t> g_repaintCount{0};
 std::atomic<bool> g_flushRequested{false};
+std::chrono::steady_clock::time_point g_lastListFlush;  // main thread only
 
 // Decodes one "file://" URI of a uri-list into native path bytes. Percent-escapes carry the raw
 // bytes of the name, so a name that is not valid UTF-8 survives.
@@ -1079,9 +1081,32 @@ void FlushPendingUpdates() {
   if (!IsMainThread())
     return;
   internal::g_flushRequested = false;
+  internal::g_lastListFlush = std::chrono::steady_clock::now();
   for (internal::ControlRecord* record : internal::FlushableControls()) {
     internal::FlushControl(*record);
   }
 }
+
+namespace internal {
+
+void FlushBeforeCommand() {
+  if (!IsMainThread())
+    return;
+  // Every event taken applies the bars, whose text a command may read. The lists wait for
+  // their coalesced turn when one was applied a moment ago: each application paints a page of
+  // rows, and input arriving every few milliseconds during a job would otherwise make the
+  // window paint at that rate. A command that reads a list's view applies it itself.
+  if (std::chrono::steady_clock::now() - g_lastListFlush >=
+      std::chrono::milliseconds(kRepaintIntervalMs)) {
+    FlushPendingUpdates();
+    return;
+  }
+  for (ControlRecord* record : FlushableControls()) {
+    if (record->model == nullptr)
+      FlushControl(*record);
+  }
+}
+
+}  // namespace internal
 
 }  // namespace platform

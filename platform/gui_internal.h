@@ -137,5 +137,8 @@ void SetTextInputStandIn(TextInputStandIn standIn);
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);
 void FlushControl(ControlRecord& record);
 void RequestFlush();
+// What the event loop applies before it hands out an event: like FlushPendingUpdates, but the
+// lists only when their last application is at least a repaint interval old.
+void FlushBeforeCommand();
 
 }  // namespace platform::internal
