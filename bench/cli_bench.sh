@@ -110,14 +110,15 @@ many_files() {  # label folder
 many_files "1 KiB files" "$data/small"
 many_files "1 MiB files" "$data/medium"
 
-step "one file of $big_mib MiB, best of $repeat runs (seconds; ratio = ours / openssl dgst)"
+step "one file of $big_mib MiB, best of $repeat runs taken in turns (seconds; ratio = ours / openssl dgst)"
 printf '%-7s %8s %8s %6s  %s\n' algo ours openssl ratio verdict
+big_ours() { "$cli" -a "$algorithm" --no-progress "$data/big.bin"; }
+big_openssl() { openssl dgst -r "-$algorithm" "$data/big.bin"; }
 for algorithm in sha256 md5; do
-  ours_s=$(best_seconds "$cli" -a "$algorithm" --no-progress "$data/big.bin")
-  ours_sum=$(digests)
-  openssl_s=$(best_seconds openssl dgst -r "-$algorithm" "$data/big.bin")
+  read -r ours_s openssl_s < <(best_pair_seconds big_ours big_openssl)
   verdict="ok"
-  [ "$(digests)" = "$ours_sum" ] || { verdict="CHECKSUM DIFFERS"; shortfalls=$((shortfalls + 1)); }
+  cmp -s <(digests) <(bench_output="$bench_output.reference" digests) ||
+    { verdict="CHECKSUM DIFFERS"; shortfalls=$((shortfalls + 1)); }
   big_ratio=$(ratio "$ours_s" "$openssl_s")
   if ! at_most "$big_ratio" 1.05; then verdict="ABOVE 1.05 x openssl"; shortfalls=$((shortfalls + 1)); fi
   printf '%-7s %8s %8s %6s  %s\n' "$algorithm" "$ours_s" "$openssl_s" "$big_ratio" "$verdict"

@@ -30,6 +30,27 @@ best_seconds_after() {  # before command...
 }
 best_seconds() { best_seconds_after : "$@"; }
 
+# Best wall-clock seconds of two commands (shell functions or programs without arguments) timed
+# in turns, "first second": on a shared machine a burst of load then falls on both, where timing
+# all runs of one before all runs of the other can blame it on either. The first's output of its
+# last run is left in bench_output, the second's in bench_output.reference.
+best_pair_seconds() {  # first second
+  local best_first="" best_second="" run start end seconds
+  for (( run = 0; run < repeat; run++ )); do
+    start=$EPOCHREALTIME
+    "$1" >"$bench_output"
+    end=$EPOCHREALTIME
+    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+    best_first=$(awk -v a="$seconds" -v b="${best_first:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+    start=$EPOCHREALTIME
+    "$2" >"$bench_output.reference"
+    end=$EPOCHREALTIME
+    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+    best_second=$(awk -v a="$seconds" -v b="${best_second:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+  done
+  echo "$best_first $best_second"
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 at_most() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r <= t) }'; }
 at_least() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r >= t) }'; }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "checksum/crc32.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -229,42 +230,37 @@ DigestOutcome Failed(DigestFailure failure, int error = 0) {
   return outcome;
 }
 
-DigestFailure FailureOfKind(mode_t mode) {
-  return S_ISDIR(mode) ? DigestFailure::Folder : DigestFailure::NotRegularFile;
+DigestFailure DigestFailureOf(platform::OpenFailure failure) {
+  switch (failure) {
+    case platform::OpenFailure::None:
+      return DigestFailure::None;
+    case platform::OpenFailure::Missing:
+      return DigestFailure::Missing;
+    case platform::OpenFailure::Folder:
+      return DigestFailure::Folder;
+    case platform::OpenFailure::NotRegularFile:
+      return DigestFailure::NotRegularFile;
+    case platform::OpenFailure::Unreadable:
+      break;
+  }
+  return DigestFailure::Unreadable;
 }
 
-// Opens a regular file for reading; a failure for anything else. The path is looked at before it
-// is opened because opening some devices acts on them (a watchdog arms itself, a tape rewinds),
-// and the open descriptor is looked at again because the path may have been replaced in between.
-// O_NONBLOCK keeps a FIFO swapped in at that moment from waiting for a writer. Symbolic links
-// are followed: a link to a file is hashed as that file.
+// Opens through the shared safe-open routine, sparing it the calls this reader makes redundant:
+// the look before opening when the listing already saw a regular file, and clearing O_NONBLOCK,
+// which ReadBlock does itself on the rare EAGAIN.
 DigestFailure OpenRegularFile(const std::string& path, bool listedAsRegularFile,
                               FileDescriptor& file, struct stat& opened, int& error) {
-  if (!listedAsRegularFile) {
-    struct stat looked;
-    if (stat(path.c_str(), &looked) != 0) {
-      error = errno;
-      return errno == ENOENT || errno == ENOTDIR ? DigestFailure::Missing
-                                                 : DigestFailure::Unreadable;
-    }
-    if (!S_ISREG(looked.st_mode))
-      return FailureOfKind(looked.st_mode);
+  platform::OpenOptions options;
+  options.listedAsRegularFile = listedAsRegularFile;
+  options.keepNonBlocking = true;
+  const platform::RegularFile regular = platform::OpenRegularFile(path, options);
+  if (regular.fd < 0) {
+    error = regular.error;
+    return DigestFailureOf(regular.failure);
   }
-  do {
-    file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  } while (file.fd < 0 && errno == EINTR);
-  if (file.fd < 0) {
-    error = errno;
-    return errno == ENOENT ? DigestFailure::Missing : DigestFailure::Unreadable;
-  }
-  if (fstat(file.fd, &opened) != 0) {
-    error = errno;
-    return DigestFailure::Unreadable;
-  }
-  if (!S_ISREG(opened.st_mode))
-    return FailureOfKind(opened.st_mode);
-  // O_NONBLOCK stays: reads of a regular file wait for the data whatever it says, except where
-  // mandatory locks or some network file systems answer EAGAIN; the read loop drops it then.
+  file.fd = regular.fd;
+  opened = regular.info;
   // Read-ahead advice only pays off beyond a few blocks; for small files it is a wasted call.
   if (opened.st_size > static_cast<off_t>(kBlockSize))
     posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -539,7 +535,7 @@ DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorith
   if (!StartHasher(hasher, algorithm))
     return Failed(DigestFailure::Unsupported);
   FileDescriptor file;
-  struct stat opened;
+  struct stat opened {};
   int error = 0;
   const DigestFailure openFailure =
       OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);

@@ -1,7 +1,6 @@
 #include "checksum/hash_engine.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -192,17 +193,16 @@ void ReadAheadHinter(Run& run) {
     const EngineFile file = run.hooks->fileAt(index);
     if (file.fromStandardInput || file.knownFailure != DigestFailure::None)
       continue;
-    // Devices and FIFOs are never opened: the listing's word, else a look first.
-    if (!file.listedAsRegularFile) {
-      struct stat info;
-      if (stat(file.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        continue;
-    }
-    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // Devices and FIFOs are never opened: the listing's word, else a look first. Nothing is
+    // read here, so O_NONBLOCK may stay.
+    platform::OpenOptions openOptions;
+    openOptions.listedAsRegularFile = file.listedAsRegularFile;
+    openOptions.keepNonBlocking = true;
+    const platform::RegularFile opened = platform::OpenRegularFile(file.path, openOptions);
+    const int fd = opened.fd;
     if (fd < 0)
       continue;
-    struct stat opened;
-    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size > 0) {
+    if (opened.info.st_size > 0) {
       if (FirstPageCached(fd)) {
         ++hits;
       } else {

@@ -17,9 +17,4 @@ bool SetClipboardText(const std::u16string& text) {
   return true;
 }
 
-std::u16string ClipboardText() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  return clipboard != nullptr ? FromQString(clipboard->text()) : std::u16string();
-}
-
 }  // namespace platform

@@ -6,6 +6,5 @@
 namespace platform {
 
 bool SetClipboardText(const std::u16string& text);
-std::u16string ClipboardText();
 
 }  // namespace platform

@@ -163,22 +163,10 @@ bool CreateControl(int window, int control, ControlKind kind, Rect rect,
   return true;
 }
 
-bool ControlExists(int window, int control) {
-  return FindControl(window, control) != nullptr;
-}
-
 void MoveControl(int window, int control, Rect rect) {
   if (QWidget* widget = WidgetOf(window, control)) {
     widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
   }
-}
-
-Rect ControlRect(int window, int control) {
-  QWidget* widget = WidgetOf(window, control);
-  if (widget == nullptr)
-    return {};
-  const QRect geometry = widget->geometry();
-  return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 
 void SetControlText(int window, int control, const std::u16string& text) {
@@ -213,12 +201,6 @@ void SetControlEnabled(int window, int control, bool enabled) {
     widget->setEnabled(enabled);
 }
 
-bool IsControlEnabled(int window, int control) {
-  // The control's own state: a disabled window does not change what its controls report.
-  QWidget* widget = WidgetOf(window, control);
-  return widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled);
-}
-
 void SetControlChecked(int window, int control, bool checked) {
   ControlRecord* record = FindControl(window, control);
   if (record == nullptr)
@@ -243,11 +225,6 @@ void SetControlFont(int window, int control, int font) {
   record->font = font;
 }
 
-int ControlFont(int window, int control) {
-  ControlRecord* record = FindControl(window, control);
-  return record != nullptr ? record->font : -1;
-}
-
 void SetControlImage(int window, int control, int image) {
   if (auto* label = qobject_cast<QLabel*>(WidgetOf(window, control))) {
     label->setPixmap(PixmapOf(image));
@@ -257,11 +234,6 @@ void SetControlImage(int window, int control, int image) {
 void SetControlToolTip(int window, int control, const std::u16string& text) {
   if (QWidget* widget = WidgetOf(window, control))
     widget->setToolTip(ToQString(text));
-}
-
-std::u16string ControlToolTip(int window, int control) {
-  QWidget* widget = WidgetOf(window, control);
-  return widget != nullptr ? FromQString(widget->toolTip()) : std::u16string();
 }
 
 void SetControlColours(int window, int control, Colour background, Colour text) {
@@ -332,11 +304,6 @@ void SetProgressFraction(int window, int control, int64_t value, int permille) {
   internal::RequestFlush();
 }
 
-int64_t ProgressPosition(int window, int control) {
-  auto* record = FindControl(window, control);
-  return record ? record->progressPosition.load() : 0;
-}
-
 void SetProgressText(int window, int control, const std::u16string& text) {
   auto* record = FindControl(window, control);
   auto* bar = record ? qobject_cast<QProgressBar*>(record->widget.data()) : nullptr;
@@ -351,13 +318,6 @@ void SetProgressText(int window, int control, const std::u16string& text) {
   bar->setTextVisible(!text.empty());
 }
 
-std::u16string ProgressText(int window, int control) {
-  auto* record = FindControl(window, control);
-  auto* bar = record ? qobject_cast<QProgressBar*>(record->widget.data()) : nullptr;
-  return bar != nullptr && bar->isTextVisible() ? internal::FromQString(bar->text())
-                                                : std::u16string();
-}
-
 void SetProgressRange(int window, int control, int64_t minimum, int64_t maximum) {
   auto* record = FindControl(window, control);
   if (!record || record->kind != ControlKind::ProgressBar)
@@ -366,16 +326,6 @@ void SetProgressRange(int window, int control, int64_t minimum, int64_t maximum)
   record->progressMaximum = maximum;
   record->progressDirty = true;
   internal::RequestFlush();
-}
-
-int64_t ProgressValue(int window, int control) {
-  auto* record = FindControl(window, control);
-  return record ? record->progressValue.load() : 0;
-}
-
-int64_t ProgressMaximum(int window, int control) {
-  auto* record = FindControl(window, control);
-  return record ? record->progressMaximum.load() : 0;
 }
 
 }  // namespace platform

@@ -22,21 +22,16 @@ enum class ControlKind {
 
 bool CreateControl(int window, int control, ControlKind kind, Rect rect,
                    const std::u16string& text = {});
-bool ControlExists(int window, int control);
 void MoveControl(int window, int control, Rect rect);
-Rect ControlRect(int window, int control);
 void SetControlText(int window, int control, const std::u16string& text);
 std::u16string ControlText(int window, int control);
 void SetControlEnabled(int window, int control, bool enabled);
-bool IsControlEnabled(int window, int control);
 // Radio buttons. IsControlChecked may be called from any thread.
 void SetControlChecked(int window, int control, bool checked);
 bool IsControlChecked(int window, int control);
 void SetControlFont(int window, int control, int font);
-int ControlFont(int window, int control);  // -1: default
 void SetControlImage(int window, int control, int image);
 void SetControlToolTip(int window, int control, const std::u16string& text);
-std::u16string ControlToolTip(int window, int control);
 // Background and text colour; kDefaultColour keeps the default.
 void SetControlColours(int window, int control, Colour background, Colour text);
 void SetLabelAlignment(int window, int control, int textFlags);  // 0 left, 1 centre, 2 right
@@ -51,11 +46,6 @@ void SetProgressValue(int window, int control, int64_t value);
 void SetProgressFraction(int window, int control, int64_t value, int permille);
 // The text shown inside the bar; the empty text shows none. Main thread.
 void SetProgressText(int window, int control, const std::u16string& text);
-std::u16string ProgressText(int window, int control);
-int64_t ProgressValue(int window, int control);
-int64_t ProgressMaximum(int window, int control);
-// Where the bar stands in thousandths of a step: value × 1000 + fraction.
-int64_t ProgressPosition(int window, int control);
 
 // Labels: the distance between tab stops in logical pixels; 0 keeps the toolkit's default.
 void SetLabelTabStop(int window, int control, int pixels);

@@ -85,7 +85,7 @@ void PushBackEvent(const Event& event) {
   WakeToolkit();
 }
 
-void DiscardQueuedEvents() {
+void internal::ClearEventQueue() {
   std::lock_guard lock(g_queueMutex);
   g_queue.clear();
 }

@@ -41,7 +41,4 @@ void ProcessPendingWork();
 void StartRepeatingEvent(int window, int eventId, int intervalMs);
 void StopRepeatingEvent(int window, int eventId);
 
-// Empties the event queue (between tests).
-void DiscardQueuedEvents();
-
 }  // namespace platform

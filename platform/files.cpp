@@ -56,21 +56,23 @@ PathKind KindOfPath(const std::string& path) {
   return PathKind::Other;
 }
 
-RegularFile OpenRegularFile(const std::string& path) {
+RegularFile OpenRegularFile(const std::string& path, OpenOptions options) {
   RegularFile file;
-  struct stat looked {};
-  if (stat(path.c_str(), &looked) != 0) {
-    file.error = errno;
-    file.failure =
-        errno == ENOENT || errno == ENOTDIR ? OpenFailure::Missing : OpenFailure::Unreadable;
-    return file;
-  }
   const auto kindFailure = [](mode_t mode) {
     return S_ISDIR(mode) ? OpenFailure::Folder : OpenFailure::NotRegularFile;
   };
-  if (!S_ISREG(looked.st_mode)) {
-    file.failure = kindFailure(looked.st_mode);
-    return file;
+  if (!options.listedAsRegularFile) {
+    struct stat looked {};
+    if (stat(path.c_str(), &looked) != 0) {
+      file.error = errno;
+      file.failure =
+          errno == ENOENT || errno == ENOTDIR ? OpenFailure::Missing : OpenFailure::Unreadable;
+      return file;
+    }
+    if (!S_ISREG(looked.st_mode)) {
+      file.failure = kindFailure(looked.st_mode);
+      return file;
+    }
   }
   int fd = -1;
   do {
@@ -94,7 +96,8 @@ RegularFile OpenRegularFile(const std::string& path) {
   }
   // Reads of a regular file wait for the data as usual (mandatory locks or network file systems
   // could otherwise answer EAGAIN).
-  fcntl(fd, F_SETFL, 0);
+  if (!options.keepNonBlocking)
+    fcntl(fd, F_SETFL, 0);
   file.fd = fd;
   return file;
 }

@@ -44,12 +44,23 @@ struct RegularFile {
   struct stat info {};
 };
 
+// What a caller that knows more may spare OpenRegularFile; each saves a system call a file.
+struct OpenOptions {
+  // A folder listing has just said the path is a regular file (links followed): the look before
+  // opening is skipped. The open descriptor is still looked at, so a FIFO or device put in its
+  // place since is refused without a byte read.
+  bool listedAsRegularFile = false;
+  // The caller's reads answer EAGAIN by clearing O_NONBLOCK themselves, so the descriptor is
+  // handed over with it still set.
+  bool keepNonBlocking = false;
+};
+
 // The one way a reader opens a file. The path is looked at before it is opened, because opening
 // some devices acts on them (a watchdog arms itself, a tape rewinds), and the open descriptor is
 // looked at again because the path may have been replaced in between; O_NONBLOCK, dropped once
 // the file is known to be regular, keeps a FIFO swapped in at that moment from waiting for a
 // writer. Symbolic links are followed: a link to a file is read as that file.
-RegularFile OpenRegularFile(const std::string& path);
+RegularFile OpenRegularFile(const std::string& path, OpenOptions options = {});
 
 // The whole content, or nothing when the file cannot be read or holds more than `limit` bytes.
 // A file whose size already exceeds the limit is refused before anything is read.

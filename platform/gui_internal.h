@@ -44,6 +44,8 @@ QColor ToQColor(Colour colour);
 QPixmap PixmapOf(int image);  // null pixmap when the image does not exist
 
 void Enqueue(const Event& event);
+// Drops every queued event (tests start from an empty queue).
+void ClearEventQueue();
 
 class FileListModel;
 class FileListView;

@@ -61,14 +61,6 @@ void SetMenuTitle(int window, int position, const std::u16string& title) {
   }
 }
 
-std::u16string MenuTitle(int window, int position) {
-  WindowRecord* record = FindWindow(window);
-  if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
-    return {};
-  }
-  return FromMarkedText(record->menus[position]->title());
-}
-
 MenuItemRecord* internal::FindMenuItem(int window, int item) {
   WindowRecord* record = FindWindow(window);
   if (record == nullptr)
@@ -90,11 +82,6 @@ std::u16string MenuItemText(int window, int item) {
 void SetMenuItemEnabled(int window, int item, bool enabled) {
   if (MenuItemRecord* record = FindMenuItem(window, item))
     record->action->setEnabled(enabled);
-}
-
-bool IsMenuItemEnabled(int window, int item) {
-  MenuItemRecord* record = FindMenuItem(window, item);
-  return record != nullptr && record->action->isEnabled();
 }
 
 void SetMenuItemChecked(int window, int item, bool checked) {
@@ -120,38 +107,6 @@ void MakeMenuItemsOneChoice(int window, const std::vector<int>& items) {
       group->addAction(found->action);
     }
   }
-}
-
-bool IsMenuItemCheckable(int window, int item) {
-  MenuItemRecord* record = FindMenuItem(window, item);
-  return record != nullptr && record->action->isCheckable();
-}
-
-bool IsMenuItemChecked(int window, int item) {
-  MenuItemRecord* record = FindMenuItem(window, item);
-  return record != nullptr && record->action->isChecked();
-}
-
-int MenuItemImage(int window, int item) {
-  MenuItemRecord* record = FindMenuItem(window, item);
-  return record != nullptr ? record->image : -1;
-}
-
-std::vector<int> MenuItems(int window, int position) {
-  std::vector<int> ids;
-  WindowRecord* record = FindWindow(window);
-  if (record == nullptr || position < 0 || position >= static_cast<int>(record->menus.size())) {
-    return ids;
-  }
-  for (QAction* action : record->menus[position]->actions()) {
-    int id = -1;
-    for (const auto& [item, itemRecord] : record->items) {
-      if (itemRecord.action == action)
-        id = item;
-    }
-    ids.push_back(id);
-  }
-  return ids;
 }
 
 QList<QKeySequence> internal::SequencesOf(KeyCode key) {

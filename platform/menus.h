@@ -13,19 +13,13 @@ bool AddMenu(int window, int position, const std::u16string& title);
 void AddMenuItem(int window, int position, int item, const std::u16string& text, int image = -1);
 void AddMenuSeparator(int window, int position);
 void SetMenuTitle(int window, int position, const std::u16string& title);
-std::u16string MenuTitle(int window, int position);
 void SetMenuItemText(int window, int item, const std::u16string& text);
 std::u16string MenuItemText(int window, int item);
 void SetMenuItemEnabled(int window, int item, bool enabled);
-bool IsMenuItemEnabled(int window, int item);
 void SetMenuItemChecked(int window, int item, bool checked);
-bool IsMenuItemChecked(int window, int item);
 // Makes the items checkable, one choice among them: each shows an empty mark until it is
 // checked, and checking one through SetMenuItemChecked is what moves the mark.
 void MakeMenuItemsOneChoice(int window, const std::vector<int>& items);
-bool IsMenuItemCheckable(int window, int item);
-int MenuItemImage(int window, int item);               // -1: none
-std::vector<int> MenuItems(int window, int position);  // ids in order; separators as -1
 
 // A key pressed in `window` arrives as a Menu event with `menuItem` (while that item is
 // enabled, or when the window has no such item).

@@ -312,8 +312,4 @@ bool LoadToolkitTranslations(const std::u16string& languageKey) {
   return true;
 }
 
-std::u16string ToolkitText(const char* context, const char* source) {
-  return FromQString(QCoreApplication::translate(context, source));
-}
-
 }  // namespace platform

@@ -33,8 +33,6 @@ void UseDarkPalette(bool dark = true);
 // Makes the toolkit's own texts (those of the file dialogs) follow the language `languageKey`
 // ("de_DE"). False when the toolkit has no translation for it; its texts are English then.
 bool LoadToolkitTranslations(const std::u16string& languageKey);
-// The toolkit's text for `source` in `context`, as its dialogs would show it now (for tests).
-std::u16string ToolkitText(const char* context, const char* source);
 
 // Opens the address with the desktop's handler. False when nothing could take it.
 bool OpenWebAddress(const std::u16string& address);

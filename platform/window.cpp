@@ -124,10 +124,6 @@ void DestroyWindow(int window) {
   }
 }
 
-bool WindowExists(int window) {
-  return FindWindow(window) != nullptr;
-}
-
 void SetWindowEnabled(int window, bool enabled) {
   WindowRecord* record = FindWindow(window);
   if (record == nullptr)
@@ -139,21 +135,6 @@ void SetWindowEnabled(int window, bool enabled) {
   if (record->window && record->window->menuWidget() != nullptr) {
     record->window->menuWidget()->setEnabled(enabled);
   }
-}
-
-bool IsWindowEnabled(int window) {
-  WindowRecord* record = FindWindow(window);
-  return record != nullptr && record->enabled;
-}
-
-bool IsWindowVisible(int window) {
-  WindowRecord* record = FindWindow(window);
-  return record != nullptr && record->window && record->window->isVisible();
-}
-
-std::u16string WindowTitle(int window) {
-  WindowRecord* record = FindWindow(window);
-  return record && record->window ? FromQString(record->window->windowTitle()) : std::u16string();
 }
 
 void SetWindowMinimumSize(int window, Size inner) {
@@ -192,12 +173,6 @@ Size WindowClientSize(int window) {
   return {record->client->width(), record->client->height()};
 }
 
-void ResizeWindow(int window, Size inner) {
-  if (WindowRecord* record = FindWindow(window); record && record->window) {
-    record->window->resize(inner.width, inner.height);
-  }
-}
-
 bool IsWindowMaximised(int window) {
   WindowRecord* record = FindWindow(window);
   return record != nullptr && record->window && record->window->isMaximized();
@@ -209,14 +184,6 @@ Rect AvailableScreenArea() {
     return {};
   const QRect area = screen->availableGeometry();
   return {area.x(), area.y(), area.width(), area.height()};
-}
-
-Rect WindowScreenRect(int window) {
-  WindowRecord* record = FindWindow(window);
-  if (record == nullptr || !record->window)
-    return {};
-  const QRect geometry = record->window->geometry();
-  return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 
 }  // namespace platform

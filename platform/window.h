@@ -27,20 +27,13 @@ struct WindowSpec {
 bool OpenWindow(int window, const WindowSpec& spec);
 void ShowWindow(int window);
 void DestroyWindow(int window);
-bool WindowExists(int window);
 // A disabled window takes no input at all: no clicks, keys, menu commands or close requests.
 void SetWindowEnabled(int window, bool enabled);
-bool IsWindowEnabled(int window);
-bool IsWindowVisible(int window);
-std::u16string WindowTitle(int window);
 void SetWindowMinimumSize(int window, Size inner);
 void SetWindowBackground(int window, Colour colour);
 // The inner area (menu bar included) and the client area below the menu bar, logical pixels.
 Size WindowInnerSize(int window);
 Size WindowClientSize(int window);
-void ResizeWindow(int window, Size inner);
-// Top-left corner of the inner area on the screen.
-Rect WindowScreenRect(int window);
 bool IsWindowMaximised(int window);
 // The part of the primary screen that windows may cover (panels and docks left out); empty when
 // there is no screen.

@@ -1,13 +1,18 @@
 // Input as the user would give it, and what the screen shows, for tests.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <deque>
@@ -22,6 +27,64 @@
 namespace platform {
 
 using namespace internal;
+
+namespace {
+
+// Where the toolkit delivers input aimed at a point of a control: the widget under that point in
+// its window. A window not on screen has nothing under a pointer, so the control itself takes
+// it then, at the viewport where a scrolled view takes its input. `at` is in the receiver's
+// coordinates.
+struct Aim {
+  QWidget* receiver = nullptr;
+  QPoint at;
+};
+
+Aim AimAt(QWidget* target, QPoint at) {
+  QWidget* top = target->window();
+  const QPoint inTop = target->mapTo(top, at);
+  QWidget* receiver = target->isVisible() ? top->childAt(inTop) : nullptr;
+  if (receiver == nullptr) {
+    receiver = target;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
+      receiver = area->viewport();
+  }
+  return {receiver, receiver->mapFrom(top, inTop)};
+}
+
+QMouseEvent MouseEvent(QEvent::Type type, const Aim& aim, Qt::MouseButton button,
+                       Qt::MouseButtons held) {
+  return QMouseEvent(type, QPointF(aim.at), QPointF(aim.receiver->mapToGlobal(aim.at)), button,
+                     held, Qt::NoModifier);
+}
+
+// A press and release of the left button, delivered through the toolkit: the widget takes or
+// refuses it as it would a real one (a disabled widget ignores it).
+void ClickAt(QWidget* target, QPoint at) {
+  const Aim aim = AimAt(target, at);
+  QPointer<QWidget> receiver(aim.receiver);
+  QMouseEvent press = MouseEvent(QEvent::MouseButtonPress, aim, Qt::LeftButton, Qt::LeftButton);
+  QApplication::sendEvent(aim.receiver, &press);
+  if (!receiver)
+    return;
+  QMouseEvent release = MouseEvent(QEvent::MouseButtonRelease, aim, Qt::LeftButton, Qt::NoButton);
+  QApplication::sendEvent(aim.receiver, &release);
+}
+
+void MoveMouseTo(QWidget* target, QPoint at) {
+  const Aim aim = AimAt(target, at);
+  QMouseEvent move = MouseEvent(QEvent::MouseMove, aim, Qt::NoButton, Qt::NoButton);
+  QApplication::sendEvent(aim.receiver, &move);
+}
+
+QMenu* MenuHolding(QAction* action) {
+  for (QObject* holder : action->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(holder))
+      return menu;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 Pixels GrabControl(int window, int control) {
   QWidget* widget = WidgetOf(window, control);
@@ -45,14 +108,29 @@ Pixels GrabControl(int window, int control) {
 }
 
 void SimulateClick(int window, int control) {
-  ControlRecord* record = FindControl(window, control);
-  if (record == nullptr || !record->widget || !record->widget->isEnabled())
+  QWidget* widget = WidgetOf(window, control);
+  if (widget == nullptr)
     return;
-  if (auto* button = qobject_cast<QAbstractButton*>(record->widget.data())) {
-    button->click();
-  } else if (record->kind == ControlKind::FileList) {
-    Enqueue({EventKind::Control, window, control, {}});
+  QPoint at = widget->rect().center();
+  // A radio button takes clicks on its mark and caption only, not on the rest of its width.
+  if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
   }
+  ClickAt(widget, at);
+}
+
+void SimulateListRowClick(int window, int control, int row) {
+  auto* view = qobject_cast<QAbstractItemView*>(WidgetOf(window, control));
+  if (view == nullptr || view->model() == nullptr)
+    return;
+  FlushPendingUpdates();
+  view->doItemsLayout();
+  const QRect rowRect = view->visualRect(view->model()->index(row, 0));
+  if (!rowRect.isValid())
+    return;
+  ClickAt(view, view->viewport()->mapTo(view, rowRect.center()));
 }
 
 void SimulateKey(int window, KeyCode key) {
@@ -84,6 +162,16 @@ void SimulateClose(int window) {
   }
 }
 
+void ResizeWindow(int window, Size inner) {
+  if (WindowRecord* record = FindWindow(window); record && record->window) {
+    record->window->resize(inner.width, inner.height);
+  }
+}
+
+void DiscardQueuedEvents() {
+  ClearEventQueue();
+}
+
 std::u16string ShownControlText(int window, int control) {
   QWidget* widget = WidgetOf(window, control);
   if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -107,22 +195,14 @@ std::u16string ShownMenuItemText(int window, int item) {
 }
 
 void SimulateDrop(int window, int control, const std::string& uriList) {
-  // Routed as the toolkit routes a drop from the desktop: to the widget under the pointer (the
-  // middle of the control), or the first one outwards within its window that takes drops at all.
-  // The widget and the toolkit decide the rest, a disabled one's refusal included.
   QWidget* target = WidgetOf(window, control);
   if (target == nullptr)
     return;
-  QWidget* top = target->window();
-  const QPoint inTop = target->mapTo(top, target->rect().center());
-  QWidget* receiver = top->childAt(inTop);
-  if (receiver == nullptr) {
-    // A window not on screen has nothing under a pointer: start at the control itself, at the
-    // viewport where a scrolled view takes its input.
-    receiver = target;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
-      receiver = area->viewport();
-  }
+  // Routed as the toolkit routes a drop from the desktop: to the widget under the pointer (the
+  // middle of the control), or the first one outwards within its window that takes drops at all.
+  // The widget and the toolkit decide the rest, a disabled one's refusal included.
+  const Aim aim = AimAt(target, target->rect().center());
+  QWidget* receiver = aim.receiver;
   while (!receiver->isWindow() && !receiver->acceptDrops())
     receiver = receiver->parentWidget();
   if (!receiver->acceptDrops())
@@ -130,7 +210,7 @@ void SimulateDrop(int window, int control, const std::string& uriList) {
   QMimeData mime;
   mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
   mime.setText(QString::fromStdString(uriList));  // file managers offer the addresses as text too
-  const QPoint at = receiver->mapFrom(top, inTop);
+  const QPoint at = aim.receiver->mapTo(receiver, aim.at);
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(receiver, &enter);
   if (!enter.isAccepted())
@@ -148,11 +228,30 @@ void SimulateDrop(int window, int control, const std::string& uriList) {
 void SimulateMenu(int window, int item) {
   WindowRecord* record = FindWindow(window);
   MenuItemRecord* menuItem = FindMenuItem(window, item);
-  if (record == nullptr || menuItem == nullptr || !record->enabled ||
-      !menuItem->action->isEnabled()) {
+  if (record == nullptr || !record->window || menuItem == nullptr)
     return;
+  QMenu* menu = MenuHolding(menuItem->action);
+  if (menu == nullptr)
+    return;
+  // A menu on the bar opens as a click on its title opens it; a disabled bar or title opens
+  // nothing. Any other menu (a context menu) must have been opened by the test as the user would.
+  QMenuBar* bar = record->window->menuBar();
+  if (!menu->isVisible() && bar->actions().contains(menu->menuAction())) {
+    ClickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+    ProcessPendingWork();
   }
-  menuItem->action->trigger();
+  if (!menu->isVisible())
+    return;
+  // The pointer travels onto the item before the click, as a hand moves it; the menu then
+  // decides, and a disabled item or menu does nothing.
+  const QPoint at = menu->actionGeometry(menuItem->action).center();
+  QPointer<QMenu> open(menu);
+  for (int step = 8; step >= 0 && open; --step)
+    MoveMouseTo(menu, at - QPoint(0, step));
+  if (open)
+    ClickAt(menu, at);
+  if (open && open->isVisible())
+    open->hide();
 }
 
 // ---- File dialogs ----------------------------------------------------------------------------

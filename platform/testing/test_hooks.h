@@ -10,8 +10,12 @@
 
 namespace platform {
 
-// Delivers a click on a control as the user would make it (through the toolkit).
+// Clicks a control as the user would: a press and release of the left button at its middle (a
+// radio button at its mark), delivered through the toolkit, which routes it to the widget under
+// that point. A disabled control, or one in a disabled window, takes nothing.
 void SimulateClick(int window, int control);
+// Clicks a row of a list in the same way (the middle of its first cell).
+void SimulateListRowClick(int window, int control, int row);
 // Delivers a key press to the window's focused widget through the toolkit.
 void SimulateKey(int window, KeyCode key);
 // Drops a "text/uri-list" (as a file manager sends it) onto the middle of a control, delivered
@@ -19,7 +23,12 @@ void SimulateKey(int window, KeyCode key);
 void SimulateDrop(int window, int control, const std::string& uriList);
 // Asks the window to close as its close box would.
 void SimulateClose(int window);
-// Activates a menu item as a click on it would.
+// Sets the window's inner size as dragging its border would.
+void ResizeWindow(int window, Size inner);
+// Chooses a menu item with the mouse: a menu on the menu bar is opened by a click on its title,
+// then the pointer moves onto the item and clicks it, all delivered through the toolkit, so a
+// disabled menu bar, menu or item refuses as it would the user. An item of any other menu (a
+// context menu) is chosen only while that menu is open.
 void SimulateMenu(int window, int item);
 // The pixels of a control as drawn now, row by row.
 struct Pixels {
@@ -35,6 +44,9 @@ std::u16string ShownMenuTitle(int window, int position);
 std::u16string ShownMenuItemText(int window, int item);
 // Makes a plain image of that size under `image` (for tests of image-dependent layout).
 void CreateBlankImage(int image, Size size);
+
+// Empties the event queue, so a test sees only the events its own input causes.
+void DiscardQueuedEvents();
 
 // ---- File dialogs ----
 

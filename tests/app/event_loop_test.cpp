@@ -10,6 +10,7 @@
 #include "platform/file_list.h"
 #include "platform/geometry.h"
 #include "platform/menus.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"

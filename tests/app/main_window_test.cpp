@@ -8,6 +8,7 @@
 #include "platform/geometry.h"
 #include "platform/images.h"
 #include "platform/menus.h"
+#include "platform/testing/readback.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
 

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "platform/file_list.h"
 #include "platform/geometry.h"
+#include "platform/testing/readback.h"
 #include "platform/toolkit.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"

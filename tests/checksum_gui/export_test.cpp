@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_list.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/window.h"

@@ -9,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_list.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"

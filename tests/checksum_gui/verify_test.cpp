@@ -18,6 +18,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/file_list.h"
 #include "platform/menus.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"
@@ -48,6 +49,23 @@ class VerifyTest : public MainWindowTest {
     ASSERT_EQ(AppState.JobRunning, 1);
     while (AppState.JobRunning == 1)
       DispatchEvent(platform::WaitEvent());
+  }
+  // Computes the listed files with SHA-256, the summary answered and forgotten.
+  void ComputeWithSha256() {
+    platform::SetControlChecked(MainWindow, Sha2Option, true);
+    ChooseAlgorithm(Sha2Option);
+    platform::SetControlChecked(MainWindow, Bits256Option, true);
+    ScriptMessageDialogAnswers({0});
+    RunJob();
+    ClearShownMessageDialogs();
+  }
+  // Lists a folder of two files, "abc" and "abcd", and computes them, the summary answered.
+  void ComputeTwoFilesIn(const std::string& folder) {
+    temp.WriteFile(folder + "/a", "abc");
+    temp.WriteFile(folder + "/b", "abcd");
+    AddPath(temp.path() + folder);
+    ScriptMessageDialogAnswers({0});
+    RunJob();
   }
   int Rows() { return platform::ListRowCount(MainWindow, FileList); }
   int Image(int row) { return platform::ListRowImage(MainWindow, FileList, row); }
@@ -156,11 +174,7 @@ TEST_F(VerifyTest, JobGivesMatchMismatchAndFailedVerdictsAndOneMoreSummaryLine) 
 }
 
 TEST_F(VerifyTest, SummaryWithoutExpectedValuesIsTheUsualOne) {
-  temp.WriteFile("plain/a", "abc");
-  temp.WriteFile("plain/b", "abcd");
-  AddPath(temp.path() + "plain");
-  ScriptMessageDialogAnswers({0});
-  RunJob();
+  ComputeTwoFilesIn("plain");
   EXPECT_EQ(LastDialog(), BaseSummary(u"2\\2", u"0"));
   EXPECT_EQ(Image(0), ImageRowDone);
   EXPECT_EQ(Image(1), ImageRowDone);
@@ -211,12 +225,7 @@ TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
   temp.WriteFile("p/two", "abcd");
   temp.WriteFile("p/three", "abc");
   AddPath(temp.path() + "p");  // one, three, two by name
-  platform::SetControlChecked(MainWindow, Sha2Option, true);
-  ChooseAlgorithm(Sha2Option);
-  platform::SetControlChecked(MainWindow, Bits256Option, true);
-  ScriptMessageDialogAnswers({0});
-  RunJob();
-  ClearShownMessageDialogs();
+  ComputeWithSha256();
 
   platform::ScriptTextInputAnswers(
       {u" BA7816BF 8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\n"});
@@ -302,11 +311,7 @@ TEST_F(VerifyTest, ContextMenuFollowsTheSelectionAndClosesDuringAJob) {
 }
 
 TEST_F(VerifyTest, ContextMenuCommandsCopyOpenAndRemove) {
-  temp.WriteFile("c/a", "abc");
-  temp.WriteFile("c/b", "abcd");
-  AddPath(temp.path() + "c");
-  ScriptMessageDialogAnswers({0});
-  RunJob();
+  ComputeTwoFilesIn("c");
   platform::ListSetSelected(MainWindow, FileList, 0, true);
   platform::ListSetSelected(MainWindow, FileList, 1, true);
   DispatchEvent({platform::EventKind::Custom, MainWindow, EventListMenuOpening, {}});
@@ -345,12 +350,7 @@ class SaveListTest : public VerifyTest {
     AddPath(temp.path() + "sub/good");
     AddPath(temp.path() + "top");
     platform::ListAppendRow(MainWindow, FileList, temp.path() + "vanished", ImageRowQueued);
-    platform::SetControlChecked(MainWindow, Sha2Option, true);
-    ChooseAlgorithm(Sha2Option);
-    platform::SetControlChecked(MainWindow, Bits256Option, true);
-    ScriptMessageDialogAnswers({0});
-    RunJob();
-    ClearShownMessageDialogs();
+    ComputeWithSha256();
     platform::ScriptFileDialogAnswers({{temp.path() + name}});
     platform::ScriptSaveFilterChoice(filter);
     ScriptMessageDialogAnswers({0});

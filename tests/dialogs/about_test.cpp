@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/geometry.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"

@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "platform/geometry.h"
 #include "platform/images.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "settings/keyed_text_file.h"

@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/file_list.h"
 #include "platform/menus.h"
+#include "platform/testing/readback.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"

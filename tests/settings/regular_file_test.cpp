@@ -22,7 +22,10 @@ TEST(OpenRegularFile, OpensFilesAndLinksToThemAndRefusesEverythingElse) {
   struct Case {
     std::string path;
     platform::OpenFailure failure;
+    bool listedAsRegularFile = false;
   };
+  // A caller whose listing saw a regular file skips the look before opening; what stands at the
+  // path by the time it opens is still checked on the open descriptor.
   const Case cases[] = {
       {file, platform::OpenFailure::None},
       {folder / "link", platform::OpenFailure::None},
@@ -32,9 +35,16 @@ TEST(OpenRegularFile, OpensFilesAndLinksToThemAndRefusesEverythingElse) {
       {sub, platform::OpenFailure::Folder},
       {folder / "fifo", platform::OpenFailure::NotRegularFile},
       {"/dev/null", platform::OpenFailure::NotRegularFile},
+      {file, platform::OpenFailure::None, true},
+      {folder / "missing", platform::OpenFailure::Missing, true},
+      {sub, platform::OpenFailure::Folder, true},
+      {folder / "fifo", platform::OpenFailure::NotRegularFile, true},
+      {"/dev/null", platform::OpenFailure::NotRegularFile, true},
   };
   for (const Case& c : cases) {
-    const platform::RegularFile opened = platform::OpenRegularFile(c.path);
+    platform::OpenOptions options;
+    options.listedAsRegularFile = c.listedAsRegularFile;
+    const platform::RegularFile opened = platform::OpenRegularFile(c.path, options);
     EXPECT_EQ(opened.failure, c.failure) << c.path;
     EXPECT_EQ(opened.fd >= 0, c.failure == platform::OpenFailure::None) << c.path;
     if (opened.fd < 0)
@@ -45,6 +55,18 @@ TEST(OpenRegularFile, OpensFilesAndLinksToThemAndRefusesEverythingElse) {
     EXPECT_NE(fcntl(opened.fd, F_GETFD) & FD_CLOEXEC, 0) << c.path;
     close(opened.fd);
   }
+}
+
+TEST(OpenRegularFile, KeepNonBlockingHandsTheDescriptorOverAsOpened) {
+  TempFolder folder;
+  const std::string file = folder.WriteFile("file.txt", "content");
+  platform::OpenOptions options;
+  options.keepNonBlocking = true;
+  const platform::RegularFile opened = platform::OpenRegularFile(file, options);
+  ASSERT_GE(opened.fd, 0);
+  EXPECT_NE(fcntl(opened.fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(opened.fd, F_GETFD) & FD_CLOEXEC, 0);
+  close(opened.fd);
 }
 
 TEST(OpenRegularFile, UnreadableFileSaysSoWithTheSystemsError) {

@@ -26,8 +26,7 @@ case "$check" in
   naming)
     need "$clang_tidy" clang-tidy
     # Every compiled source of ours, with the flags it is built with; the rules are .clang-tidy.
-    project_files '*.cpp' | grep -v '^tests/fuzz/' |
-      xargs -P "$(nproc)" -n 8 "$clang_tidy" -p "$build" --quiet 2>/dev/null
+    python3 "$(dirname "$0")/check_naming.py" "$source" "$build" "$clang_tidy"
     ;;
   shell)
     need "$shellcheck" shellcheck

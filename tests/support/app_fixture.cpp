@@ -1,4 +1,5 @@
 #include "tests/support/app_fixture.h"
+#include "platform/testing/test_hooks.h"
 
 #include <chrono>
 
