@@ -46,6 +46,10 @@ struct JobMeter {
   ReadProgress* file = nullptr;  // the row being read: its slot below, or none
 };
 JobMeter g_meter;
+// The threads of a job. Both have ended once the job is finished, so none outlives the window
+// or the program.
+platform::JoinableThread g_worker;
+platform::JoinableThread g_sizer;
 
 // What the files being hashed have got through, one slot per row that may be in flight: the
 // engine hashes rows ahead of the one on show, and a row that becomes the current one shows how
@@ -77,13 +81,22 @@ void ResetMeter(int64_t rows) {
   g_meter.file = &g_noRow;
 }
 
+bool IsMeterGeneration(int64_t generation) {
+  std::lock_guard lock(g_meter.mutex);
+  return g_meter.generation == generation;
+}
+
 // Main thread: adds up the sizes of all rows on a thread of its own. Until the total is known the
 // share is counted in rows, which is still right (and stays so when no thread can start).
+// The job waits for it as it finishes, so it gives up as soon as the job has moved on.
 void StartSizingRows(int64_t generation, int64_t rows) {
-  platform::StartDetachedThread([generation, rows] {
+  platform::StartJoinableThread(g_sizer, [generation, rows] {
     int64_t total = 0;
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
+      if (!IsMeterGeneration(generation))
+        return;
       total += SizeOfRow(row);
+    }
     std::lock_guard lock(g_meter.mutex);
     if (g_meter.generation == generation)
       g_meter.bytesTotal = total;
@@ -163,7 +176,7 @@ void StartJob() {
   const int64_t algorithm = AppState.Algorithm;
   AppState.ResultAlgorithm =
       static_cast<int64_t>(ListAlgorithmOfWindow(algorithm, SelectedDigestBits()));
-  if (!platform::StartDetachedThread([algorithm] { ChecksumWorker(algorithm); })) {
+  if (!platform::StartJoinableThread(g_worker, [algorithm] { ChecksumWorker(algorithm); })) {
     // No thread: end the job at once rather than leave the window locked.
     PostJobFinished();
   }
@@ -321,6 +334,13 @@ void RefreshJobProgress() {
 }
 
 void FinishJob() {
+  // The worker posted the end as its last step; the sizing thread stops at its next row.
+  platform::JoinThread(g_worker);
+  {
+    std::lock_guard lock(g_meter.mutex);
+    ++g_meter.generation;
+  }
+  platform::JoinThread(g_sizer);
   platform::StopRepeatingEvent(MainWindow, EventJobTick);
   platform::SetProgressText(MainWindow, JobProgress, u"");
   AppState.CancelRequested = 0;

@@ -27,6 +27,10 @@ std::string ViewerProgram() {
   return access(beside.c_str(), X_OK) == 0 ? beside : kViewerName;
 }
 
+// The watcher below. It is waited for once the viewer is done with, so it never outlives the
+// program (it posts to the event queue, which ends with the program).
+platform::JoinableThread g_watcher;
+
 // Waits on its own handle to the viewer and tells the main thread when the viewer has ended;
 // the main thread alone reaps it and releases the handle it holds. The watcher ends when the
 // viewer does, or at quit.
@@ -48,6 +52,7 @@ void ForgetEndedViewer() {
   platform::ReleaseProgram(program);
   AppState.HelpProgram = 0;
   AppState.HelpWatchActive = 0;
+  platform::JoinThread(g_watcher);
 }
 
 }  // namespace
@@ -72,7 +77,7 @@ void ShowHelp() {
   if (watched == 0)
     return;  // unwatched: the next F1 or the quit finds out whether it still runs
   AppState.HelpWatchActive = 1;
-  if (!platform::StartDetachedThread([watched] { WatchHelpViewer(watched); })) {
+  if (!platform::StartJoinableThread(g_watcher, [watched] { WatchHelpViewer(watched); })) {
     AppState.HelpWatchActive = 0;
     platform::ReleaseProgram(watched);
   }
@@ -91,6 +96,7 @@ void StopHelpProgram() {
     platform::TerminateProgram(program, kTerminateGraceMs);
   platform::ReleaseProgram(program);
   AppState.HelpProgram = 0;
+  platform::JoinThread(g_watcher);  // ends within one watch interval
 }
 
 void OpenWebsite() {

@@ -19,6 +19,21 @@ bool StartDetachedThread(std::function<void()> body) {
   }
 }
 
+bool StartJoinableThread(JoinableThread& thread, std::function<void()> body) {
+  JoinThread(thread);
+  try {
+    thread.thread = std::thread(std::move(body));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void JoinThread(JoinableThread& thread) {
+  if (thread.thread.joinable())
+    thread.thread.join();
+}
+
 void SleepMilliseconds(int64_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "app/event_loop.h"
 #include "checksum/file_checksum.h"
@@ -320,17 +319,6 @@ TEST_F(JobTest, BarMovesInsideABigFileAndShowsTheJobsShareOnlyWhileItRuns) {
   AddPath(temp.path() + "job");
   AppState.Algorithm = AlgorithmSha3;
   platform::SetControlChecked(MainWindow, Bits512Option, true);
-  // Some tens of milliseconds into the big file, the job is held where it stands, so the bar
-  // can be looked at in the middle of the file.
-  std::thread pauser;
-  g_step = [&](int row) {
-    if (row == 1) {
-      pauser = std::thread([] {
-        platform::SleepMilliseconds(60);
-        PauseWorker();
-      });
-    }
-  };
   ScriptMessageDialogAnswers({0});
   const long pausesBefore = WorkerPauseCount();
   DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
@@ -342,7 +330,17 @@ TEST_F(JobTest, BarMovesInsideABigFileAndShowsTheJobsShareOnlyWhileItRuns) {
     const platform::Event event = platform::WaitEvent();
     DispatchEvent(event);
     if (event.kind != platform::EventKind::Custom || event.id != EventJobTick ||
-        WorkerPauseCount() == pausesBefore || midFilePosition >= 0) {
+        midFilePosition >= 0) {
+      continue;
+    }
+    // Once the bar has moved into the big file, the job is held where it stands, so the bar
+    // can be looked at in the middle of the file. (Waiting for the bar, not for a fixed time,
+    // keeps this true on a slow or loaded machine.)
+    if (WorkerPauseCount() == pausesBefore) {
+      if (platform::ProgressValue(MainWindow, JobProgress) == 1 &&
+          platform::ProgressPosition(MainWindow, JobProgress) > 1000) {
+        PauseWorker();
+      }
       continue;
     }
     // A dozen refreshes after the pause the worker has long reached its gate, and the job has
@@ -354,7 +352,6 @@ TEST_F(JobTest, BarMovesInsideABigFileAndShowsTheJobsShareOnlyWhileItRuns) {
       ResumeWorker();
     }
   }
-  pauser.join();
   // Between the start of row 1 (1000) and the start of a row 2 that does not exist (2000).
   EXPECT_GT(midFilePosition, 1000);
   EXPECT_LT(midFilePosition, 2000);
