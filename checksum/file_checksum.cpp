@@ -4,6 +4,7 @@
 #include <linux/magic.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -265,6 +266,16 @@ DigestFailure OpenRegularFile(const std::string& path, bool listedAsRegularFile,
   if (opened.st_size > static_cast<off_t>(kBlockSize))
     posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return DigestFailure::None;
+}
+
+// Whether the file's last page is in memory, found without waiting for the disk: a sign that the
+// whole file was read or written lately. Reading on a second thread pays only while the disk is
+// the limit; for data already in memory the hand-over costs more than the copy it overlaps (the
+// block, filled by one core, has to travel to the other one's cache before it can be hashed).
+bool LastPageCached(int fd, off_t size) {
+  unsigned char byte;
+  iovec vector{&byte, 1};
+  return preadv2(fd, &vector, 1, size - 1, RWF_NOWAIT) == 1;
 }
 
 // One read of up to a block; EINTR retried, and an EAGAIN of a descriptor opened with O_NONBLOCK
@@ -548,7 +559,8 @@ DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorith
   int64_t total = 0;
   // Sizes of an empty-looking file are not trusted to end the reading: /proc claims 0 bytes.
   const int64_t expectedSize = opened.st_size > 0 ? opened.st_size : -1;
-  const bool pipelined = reading.pipelineBuffers >= 2 && opened.st_size >= reading.pipelineFrom;
+  const bool pipelined = reading.pipelineBuffers >= 2 && opened.st_size >= reading.pipelineFrom &&
+                         (reading.pipelineCachedFiles || !LastPageCached(file.fd, opened.st_size));
   const DigestFailure readFailure =
       pipelined ? ReadAllBlocksPipelined(file.fd, expectedSize, hasher, total, reading, error)
                 : ReadAllBlocks(file.fd, expectedSize, hasher, total, reading, error);

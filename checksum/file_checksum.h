@@ -79,10 +79,14 @@ struct DigestReading {
   // is left out. The opened descriptor is still checked, so a path replaced in between by a
   // device or FIFO is refused all the same.
   bool listedAsRegularFile = false;
-  // With 2 or more, a file of at least `pipelineFrom` bytes is read on a second thread into at
-  // most this many 1 MiB buffers while the calling thread hashes the ones already filled.
+  // With 2 or more, a file of at least `pipelineFrom` bytes that has to come from the disk is read
+  // on a second thread into at most this many 1 MiB buffers while the calling thread hashes the
+  // ones already filled.
   size_t pipelineBuffers = 0;
   int64_t pipelineFrom = int64_t{8} << 20;
+  // Whether such a file is read on the second thread even when its data is in memory already,
+  // where reading it on the calling thread is as fast and costs less CPU.
+  bool pipelineCachedFiles = false;
   BlockObserver observer = nullptr;
   void* observerContext = nullptr;
   // Called with observerContext and the size fstat reported once the file is open, before the

@@ -115,6 +115,7 @@ DigestOutcome HashOne(Run& run, size_t index) {
   reading.listedAsRegularFile = file.listedAsRegularFile;
   reading.pipelineBuffers = run.options.pipelineBuffers;
   reading.pipelineFrom = run.options.pipelineFrom;
+  reading.pipelineCachedFiles = run.options.pipelineCachedFiles;
   reading.observer = observer;
   reading.observerContext = &block;
   if (run.hooks->onOpened)

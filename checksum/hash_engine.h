@@ -34,8 +34,10 @@ struct EngineOptions {
   size_t hintStopAfterHits = 32;
   // Files of at least `pipelineFrom` bytes are read on a second thread into at most
   // `pipelineBuffers` 1 MiB buffers while the file's own thread hashes; below 2 buffers, never.
+  // Files already in memory are read by their own thread: see DigestReading.
   size_t pipelineBuffers = 4;
   int64_t pipelineFrom = int64_t{8} << 20;
+  bool pipelineCachedFiles = false;
 };
 
 struct EngineHooks {

@@ -41,6 +41,7 @@ EngineOptions SmallPipeline(int threads) {
   options.threads = threads;
   options.pipelineFrom = 2 * kMiB;
   options.pipelineBuffers = 3;
+  options.pipelineCachedFiles = true;  // the fixture's files were just written
   return options;
 }
 
@@ -379,6 +380,32 @@ TEST(HashEngine, ReadAheadAsksForFilesNotInMemory) {
   const EngineRun run = HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Md5, options, hooks);
   EXPECT_GT(run.hinted, 0u);
   EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, ListAlgorithm::Md5));
+}
+
+// A large file whose data is in memory is read by the thread that hashes it; only one that has
+// to come from the disk gets a second thread and its buffers.
+TEST(HashEngine, SecondReadingThreadOnlyForFilesNotInMemory) {
+  const Fixture fixture({9 * kMiB});
+  const std::string& path = fixture.paths[0];
+  const std::string expected = SingleThreadedDigests(fixture.paths, ListAlgorithm::Sha256)[0];
+  struct Case {
+    bool dropPages;
+    size_t newBuffers;  // the hashing thread's own, or those the second thread fills
+  };
+  for (const Case& check : {Case{false, 1}, Case{true, 3}}) {
+    SCOPED_TRACE(check.dropPages ? "not in memory" : "in memory");
+    if (check.dropPages && !DropCachedPages(path))
+      GTEST_SKIP() << "this file system keeps its pages in memory";
+    DigestReading reading;
+    reading.pipelineFrom = 2 * kMiB;
+    reading.pipelineBuffers = 3;
+    ResetPeakBlockBuffers();
+    const size_t before = PeakBlockBuffers();
+    DigestOutcome outcome;
+    std::thread([&] { outcome = DigestOfFile(path, ListAlgorithm::Sha256, reading); }).join();
+    EXPECT_EQ(outcome.checksum, expected);
+    EXPECT_EQ(PeakBlockBuffers() - before, check.newBuffers);
+  }
 }
 
 }  // namespace
