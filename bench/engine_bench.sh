@@ -178,21 +178,54 @@ if wants ratios; then
 
 fi
 
-if wants big && [ "$big_mib" -gt 0 ]; then
-  step "$big_mib MiB file, best of $repeat runs (seconds; ratio = ours / reference)"
-  # ours:openssl's name of every algorithm that openssl dgst offers
-  for pair in md5:md5 sha1:sha1 sha224:sha224 sha256:sha256 sha384:sha384 sha512:sha512 \
-      sha3-224:sha3-224 sha3-256:sha3-256 sha3-384:sha3-384 sha3-512:sha3-512 \
-      blake2b-512:blake2b512 blake2s-256:blake2s256; do
-    algorithm=${pair%%:*}
-    t_ours=$(best_seconds_after : "$cli" -a "$algorithm" --no-progress "$data/big.bin")
-    sum=$(digests)
-    t_ref=$(best_seconds_after : openssl dgst -r "-${pair#*:}" "$data/big.bin"); same_digests openssl "$sum"
-    judge "$big_mib MiB $algorithm" "$t_ours" "$t_ref" "openssl dgst" 1.0
+# One timed run of a command, in seconds; its output goes to bench_output.
+once_seconds() {
+  local start end
+  start=$EPOCHREALTIME
+  "$@" >"$bench_output"
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
+}
+# The window's job over the big file beside a reference command, run in turns so that a burst of
+# load falls on both: best seconds of each, "window reference".
+window_beside() {  # algorithm-index bits reference...
+  local index="$1" bits="$2" best_window="" best_ref="" line seconds
+  shift 2
+  for (( run = 0; run < repeat; run++ )); do
+    line=$("$job_bench" "$data/bigdir" "$index" "$bits" 2>/dev/null | tail -n1)
+    seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    [ -n "$seconds" ] || seconds=999
+    best_window=$(awk -v a="$seconds" -v b="${best_window:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+    seconds=$(once_seconds "$@")
+    best_ref=$(awk -v a="$seconds" -v b="${best_ref:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
   done
-  t_ours=$(best_seconds_after : "$cli" -a crc32 --no-progress "$data/big.bin")
-  t_ref=$(best_seconds_after : dd if="$data/big.bin" of=/dev/null bs=1M status=none)
-  judge "$big_mib MiB crc32" "$t_ours" "$t_ref" "dd bs=1M" 1.05
+  echo "$best_window $best_ref"
+}
+
+if wants big && [ "$big_mib" -gt 0 ]; then
+  step "$big_mib MiB file, best of $repeat runs taken in turns (seconds; ratio = ours / reference)"
+  mkdir -p "$data/bigdir"
+  ln -f "$data/big.bin" "$data/bigdir/big.bin"
+  # The window's algorithms through its job (ours:window algorithm index:bits:openssl's name),
+  # then the command line's extra ones.
+  for entry in md5:1:0:md5 sha1:2:0:sha1 sha224:3:224:sha224 sha256:3:256:sha256 \
+      sha384:3:384:sha384 sha512:3:512:sha512 sha3-224:4:224:sha3-224 sha3-256:4:256:sha3-256 \
+      sha3-384:4:384:sha3-384 sha3-512:4:512:sha3-512; do
+    IFS=: read -r algorithm index bits name <<<"$entry"
+    read -r t_ours t_ref < <(window_beside "$index" "$bits" openssl dgst -r "-$name" "$data/big.bin")
+    judge "window $big_mib MiB $algorithm" "$t_ours" "$t_ref" "openssl dgst" 1.0
+  done
+  read -r t_ours t_ref < <(window_beside 0 0 dd if="$data/big.bin" of=/dev/null bs=1M status=none)
+  judge "window $big_mib MiB crc32" "$t_ours" "$t_ref" "dd bs=1M" 1.05
+  for pair in blake2b-512:blake2b512 blake2s-256:blake2s256; do
+    algorithm=${pair%%:*}
+    cli_big() { "$cli" -a "$algorithm" --no-progress "$data/big.bin"; }
+    openssl_big() { openssl dgst -r "-${pair#*:}" "$data/big.bin"; }
+    read -r t_ours t_ref < <(best_pair_seconds cli_big openssl_big)
+    sum=$(digests)
+    bench_output="$bench_output.reference" same_digests openssl "$sum"
+    judge "cli $big_mib MiB $algorithm" "$t_ours" "$t_ref" "openssl dgst" 1.0
+  done
 fi
 
 if [ "$empty_files" -gt 0 ]; then
