@@ -15,5 +15,3 @@ void OpenWebsite();
 
 // The program folder, "Sumvane_", the language id of the current language, ".help".
 std::string HelpFileName();
-// Test hook: the program to start instead of the viewer (empty: the viewer).
-void SetHelpProgramForTests(const std::string& program);

@@ -12,8 +12,4 @@ namespace platform {
 // and `token`: ".<name>.sumvane-<16 hex digits>.tmp".
 std::string TemporarySiblingPath(const std::string& target, uint64_t token);
 
-// Tests: the tokens that name temporary files come from `source`; nullptr restores the random
-// source.
-void SetTemporaryTokenSourceForTests(uint64_t (*source)());
-
 }  // namespace platform

@@ -83,9 +83,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view content);
 // nothing on disk.
 bool CanReplaceFileAtomically(const std::string& path);
 
-// The folder of the running program, with its trailing separator. Tests may override it.
+// The folder of the running program, with its trailing separator.
 std::string ProgramFolder();
-void SetProgramFolderForTests(const std::string& folder);
 
 // The value of an environment variable, empty when unset.
 std::string EnvironmentValue(const char* name);

@@ -31,7 +31,4 @@ ProgramHandle DuplicateProgram(ProgramHandle handle);
 void ReleaseProgram(ProgramHandle handle);
 int ProgramProcessId(ProgramHandle handle);
 
-// Tests: the next starts behave as if the kernel could give no pidfd.
-void SetPidfdOpenFailsForTests(bool fails);
-
 }  // namespace platform

@@ -38,7 +38,5 @@ bool LoadToolkitTranslations(const std::u16string& languageKey);
 bool OpenWebAddress(const std::u16string& address);
 // Opens the folder in the desktop's file manager. False when nothing could be started.
 bool OpenFolderInFileManager(const std::string& nativeFolder);
-// Test hook: folders are recorded here instead of being opened.
-void RecordOpenedFoldersForTests(std::vector<std::string>* record);
 
 }  // namespace platform

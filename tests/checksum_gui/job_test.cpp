@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "platform/threads.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/app_seams.h"
 #include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 

@@ -19,6 +19,7 @@
 #include "platform/file_list.h"
 #include "platform/menus.h"
 #include "platform/testing/readback.h"
+#include "platform/testing/seams.h"
 #include "platform/testing/test_hooks.h"
 #include "platform/text.h"
 #include "platform/toolkit.h"

@@ -17,8 +17,10 @@
 #include "dialogs/help.h"
 #include "platform/events.h"
 #include "platform/process.h"
+#include "platform/testing/seams.h"
 #include "platform/threads.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/app_seams.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/testing/seams.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

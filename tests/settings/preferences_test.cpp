@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "platform/files.h"
+#include "platform/testing/seams.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
