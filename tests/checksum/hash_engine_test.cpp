@@ -224,13 +224,20 @@ TEST(HashEngine, ShutGateHoldsEveryThreadWithSeveralFilesInFlight) {
     Gate gate;
     std::atomic<size_t> blocks{0};
     std::atomic<size_t> blocksBeforeGate{0};
+    // Taken as the gate shuts: other threads may hash on between the second block and the
+    // shutting, most of all on a loaded machine, and those blocks came before the gate.
+    std::atomic<size_t> blocksAtShut{0};
     Collected collected;
     EngineHooks hooks = CollectingHooks(fixture.paths, collected);
     hooks.proceed = [&] { return gate.Pass(); };
     hooks.onBlock = [&](size_t, size_t) {
       // Shut as the first large file is under way, with other files in flight beside it.
-      if (++blocks == 2)
-        gate.Set(true);
+      if (++blocks == 2) {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.shut = true;
+        blocksAtShut = blocks.load();
+        gate.changed.notify_all();
+      }
     };
     std::thread runner([&] {
       HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Sha1, SmallPipeline(threads), hooks);
@@ -252,7 +259,7 @@ TEST(HashEngine, ShutGateHoldsEveryThreadWithSeveralFilesInFlight) {
     // What may still be hashed: per hashing thread, the block it was reading and the buffers its
     // second thread had filled.
     const EngineOptions options = SmallPipeline(threads);
-    EXPECT_LE(settled - 2, threads * (1 + options.pipelineBuffers));
+    EXPECT_LE(settled - blocksAtShut.load(), threads * (1 + options.pipelineBuffers));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(blocks.load(), blocksBeforeGate.load()) << "a thread read past the shut gate";
     EXPECT_LT(collected.order.size(), fixture.paths.size());
