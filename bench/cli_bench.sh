@@ -95,7 +95,7 @@ many_files() {  # label folder
     local best_other="$xargs_s" rhash_ratio=-
     if [ "$rhash_s" != - ]; then
       rhash_ratio=$(ratio "$ours_s" "$rhash_s")
-      best_other=$(awk -v a="$rhash_s" -v b="$xargs_s" 'BEGIN { print (a < b ? a : b) }')
+      best_other=$(lesser "$rhash_s" "$xargs_s")
     fi
     local core_ratio other_ratio verdict="ok"
     core_ratio=$(ratio "$ours_s" "$core_s")

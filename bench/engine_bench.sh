@@ -137,9 +137,7 @@ window_seconds() {  # before folder
     echo "$line" >"$data/window"
     seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
     [ -n "$seconds" ] || { echo "job_bench failed: $line" >&2; echo 999; return; }
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
+    best=$(lesser "$seconds" "$best")
   done
   echo "$best"
 }
@@ -178,14 +176,6 @@ if wants ratios; then
 
 fi
 
-# One timed run of a command, in seconds; its output goes to bench_output.
-once_seconds() {
-  local start end
-  start=$EPOCHREALTIME
-  "$@" >"$bench_output"
-  end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
-}
 # The window's job over the big file beside a reference command, run in turns so that a burst of
 # load falls on both: best seconds of each, "window reference".
 window_beside() {  # algorithm-index bits reference...
@@ -194,10 +184,8 @@ window_beside() {  # algorithm-index bits reference...
   for (( run = 0; run < repeat; run++ )); do
     line=$("$job_bench" "$data/bigdir" "$index" "$bits" 2>/dev/null | tail -n1)
     seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$line")
-    [ -n "$seconds" ] || seconds=999
-    best_window=$(awk -v a="$seconds" -v b="${best_window:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
-    seconds=$(once_seconds "$@")
-    best_ref=$(awk -v a="$seconds" -v b="${best_ref:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+    best_window=$(lesser "${seconds:-999}" "$best_window")
+    best_ref=$(lesser "$(seconds_of "$bench_output" "$@")" "$best_ref")
   done
   echo "$best_window $best_ref"
 }

@@ -11,42 +11,40 @@ make_files() {  # folder count size
   head -c $(( $2 * $3 )) /dev/urandom | split -a 6 -d -b "$3" - "$1/f"
 }
 
+# Wall-clock seconds of one run of the command, its output into the file.
+seconds_of() {  # output-file command...
+  local output="$1" start end
+  shift
+  start=$EPOCHREALTIME
+  "$@" >"$output"
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
+}
+# The lesser of two figures; an empty second means none yet.
+lesser() { awk -v a="$1" -v b="${2:-$1}" 'BEGIN { print (a < b ? a : b) }'; }
+
 # Best wall-clock seconds of `repeat` runs of the command; before each run, `before` (a command
 # or :) runs untimed.
 best_seconds_after() {  # before command...
   local before="$1"; shift
-  local best="" run start end seconds
+  local best="" run
   for (( run = 0; run < repeat; run++ )); do
     $before
-    start=$EPOCHREALTIME
-    "$@" >"$bench_output"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
+    best=$(lesser "$(seconds_of "$bench_output" "$@")" "$best")
   done
   echo "$best"
 }
 best_seconds() { best_seconds_after : "$@"; }
 
-# Best wall-clock seconds of two commands (shell functions or programs without arguments) timed
-# in turns, "first second": on a shared machine a burst of load then falls on both, where timing
-# all runs of one before all runs of the other can blame it on either. The first's output of its
-# last run is left in bench_output, the second's in bench_output.reference.
-best_pair_seconds() {  # first second
-  local best_first="" best_second="" run start end seconds
+# Best wall-clock seconds of two commands timed in turns, "first second": on a shared machine a
+# burst of load then falls on both, where timing all runs of one before all runs of the other can
+# blame it on either. The first's output of its last run is left in bench_output, the second's
+# in bench_output.reference.
+best_pair_seconds() {  # first second (shell functions or programs without arguments)
+  local best_first="" best_second="" run
   for (( run = 0; run < repeat; run++ )); do
-    start=$EPOCHREALTIME
-    "$1" >"$bench_output"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    best_first=$(awk -v a="$seconds" -v b="${best_first:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
-    start=$EPOCHREALTIME
-    "$2" >"$bench_output.reference"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    best_second=$(awk -v a="$seconds" -v b="${best_second:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+    best_first=$(lesser "$(seconds_of "$bench_output" "$1")" "$best_first")
+    best_second=$(lesser "$(seconds_of "$bench_output.reference" "$2")" "$best_second")
   done
   echo "$best_first $best_second"
 }

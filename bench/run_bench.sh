@@ -146,9 +146,9 @@ repeat=$repeat_before
 crc_loop_s="" read_loop_s=""
 for (( run = 0; run < crc_repeat; run++ )); do
   s=$("$tool" hash 0 0 "$big" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
-  crc_loop_s=$(awk -v a="$s" -v b="${crc_loop_s:-1e9}" 'BEGIN { print (a < b ? a : b) }')
+  crc_loop_s=$(lesser "$s" "$crc_loop_s")
   s=$(dd if="$big" bs=1M of=/dev/null 2>&1 | sed -n 's/.* copied, \([0-9.e-]*\) s,.*/\1/p')
-  read_loop_s=$(awk -v a="$s" -v b="${read_loop_s:-1e9}" 'BEGIN { print (a < b ? a : b) }')
+  read_loop_s=$(lesser "$s" "$read_loop_s")
 done
 crc_ratio=$(ratio "$read_loop_s" "$crc_loop_s")
 verdict="ok (>= 0.7 x raw read)"
