@@ -270,12 +270,7 @@ class FileListModel : public QAbstractTableModel {
   void SetExpected(int row, const std::u16string& text) {
     Change(row, [&](Row& r) { return StoreNote(r, &RowNote::expected, text); });
   }
-  std::u16string Expected(int row) const {
-    std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-      return {};
-    return rows_[row].note != nullptr ? rows_[row].note->expected : std::u16string();
-  }
+  std::u16string Expected(int row) const { return NoteText(row, &RowNote::expected); }
   std::vector<int> RowsWithExpected() const {
     std::vector<int> found;
     std::lock_guard lock(mutex_);
@@ -288,12 +283,7 @@ class FileListModel : public QAbstractTableModel {
   void SetToolTip(int row, const std::u16string& text) {
     Change(row, [&](Row& r) { return StoreNote(r, &RowNote::toolTip, text); });
   }
-  std::u16string ToolTip(int row) const {
-    std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-      return {};
-    return rows_[row].note != nullptr ? rows_[row].note->toolTip : std::u16string();
-  }
+  std::u16string ToolTip(int row) const { return NoteText(row, &RowNote::toolTip); }
   // Every row back to `image` with no checksum and no tool tip, under one lock.
   void ResetRows(int image) {
     {
@@ -401,6 +391,13 @@ class FileListModel : public QAbstractTableModel {
     row.checksumForm = form;
     row.checksumLength = length;
     return true;
+  }
+  // One text of a row's note; empty for a row without a note, or no such row.
+  std::u16string NoteText(int row, std::u16string RowNote::*field) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[row].note == nullptr)
+      return {};
+    return (*rows_[row].note).*field;
   }
   // Returns whether the note changed. A row whose note empties gives its memory back.
   static bool StoreNote(Row& row, std::u16string RowNote::*field, const std::u16string& text) {

@@ -124,15 +124,21 @@ wait_app() {
   APP_PID=""
 }
 
-# Presses Calculate in the main window, answers the summary, presses Clipboard and answers the
-# notice. Buttons are placed from the bottom of the window, so the menu bar's height does not
-# matter.
-calculate_and_copy() {
-  local window="$1" size width height
+# Presses Calculate in the main window. It is placed from the window's bottom right corner, so
+# the menu bar's height does not matter.
+press_calculate() {
+  local window="$1" size
   size=$(window_size "$window")
-  width=${size%x*}
+  xdotool mousemove --window "$window" $((${size%x*} - 70)) $((${size#*x} - 43)) click 1
+}
+
+# Presses Calculate, answers the summary, presses Clipboard and answers the notice. Buttons are
+# placed from the bottom of the window, so the menu bar's height does not matter.
+calculate_and_copy() {
+  local window="$1" size height
+  size=$(window_size "$window")
   height=${size#*x}
-  xdotool mousemove --window "$window" $((width - 70)) $((height - 43)) click 1  # Calculate
+  press_calculate "$window"
   wait_visible_windows -ge 2 || fail "no summary after the job"
   sleep 0.3
   xdotool key Return

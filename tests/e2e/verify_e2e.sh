@@ -23,9 +23,8 @@ cd - >/dev/null
 window=$(main_window)
 xdotool windowfocus --sync "$window"
 size=$(window_size "$window")
-width=${size%x*}
 height=${size#*x}
-xdotool mousemove --window "$window" $((width - 70)) $((height - 43)) click 1  # Calculate
+press_calculate "$window"
 wait_visible_windows -ge 2 || fail "no summary after the job"
 sleep 0.5
 shots="${SUMVANE_SHOTS:-}"
