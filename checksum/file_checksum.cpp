@@ -4,7 +4,6 @@
 #include <linux/magic.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -273,9 +272,7 @@ DigestFailure OpenRegularFile(const std::string& path, bool listedAsRegularFile,
 // the limit; for data already in memory the hand-over costs more than the copy it overlaps (the
 // block, filled by one core, has to travel to the other one's cache before it can be hashed).
 bool LastPageCached(int fd, off_t size) {
-  unsigned char byte;
-  iovec vector{&byte, 1};
-  return preadv2(fd, &vector, 1, size - 1, RWF_NOWAIT) == 1;
+  return platform::PageInMemory(fd, size - 1);
 }
 
 // One read of up to a block; EINTR retried, and an EAGAIN of a descriptor opened with O_NONBLOCK

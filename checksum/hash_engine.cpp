@@ -1,7 +1,6 @@
 #include "checksum/hash_engine.h"
 
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,14 +170,6 @@ void Hasher(Run& run) {
   }
 }
 
-// Whether the first page of the open file is in memory already: a read that must not wait.
-bool FirstPageCached(int fd) {
-  unsigned char byte;
-  iovec vector{&byte, 1};
-  const ssize_t got = preadv2(fd, &vector, 1, 0, RWF_NOWAIT);
-  return got >= 0;
-}
-
 // Asks the kernel to start reading the first bytes of the files just beyond those being hashed,
 // so that a cold disk has many requests queued instead of one. Hints cost system calls, so they
 // end once a run of files is found in memory already: the rest most likely is too.
@@ -204,7 +195,7 @@ void ReadAheadHinter(Run& run) {
     if (fd < 0)
       continue;
     if (opened.info.st_size > 0) {
-      if (FirstPageCached(fd)) {
+      if (platform::PageInMemory(fd, 0)) {
         ++hits;
       } else {
         hits = 0;

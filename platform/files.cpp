@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,12 @@ RegularFile OpenRegularFile(const std::string& path, OpenOptions options) {
     fcntl(fd, F_SETFL, 0);
   file.fd = fd;
   return file;
+}
+
+bool PageInMemory(int fd, int64_t offset) {
+  unsigned char byte;
+  iovec vector{&byte, 1};
+  return preadv2(fd, &vector, 1, offset, RWF_NOWAIT) >= 0;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit) {

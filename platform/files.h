@@ -62,6 +62,11 @@ struct OpenOptions {
 // writer. Symbolic links are followed: a link to a file is read as that file.
 RegularFile OpenRegularFile(const std::string& path, OpenOptions options = {});
 
+// Whether the page of the open file at `offset` is in memory, found without reading from the
+// disk (a read that must not wait); true at or past the end, where there is nothing to wait for.
+// False also where the kernel cannot tell.
+bool PageInMemory(int fd, int64_t offset);
+
 // The whole content, or nothing when the file cannot be read or holds more than `limit` bytes.
 // A file whose size already exceeds the limit is refused before anything is read.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
