@@ -24,7 +24,7 @@
 
 #include "checksum/crc32.h"
 #include "checksum/file_checksum.h"
-#include "platform/text.h"
+#include "os/text.h"
 
 namespace {
 

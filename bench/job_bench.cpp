@@ -20,20 +20,20 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/event_loop.h"
-#include "app/ids.h"
-#include "app/main_window.h"
-#include "app/startup.h"
 #include "checksum/file_checksum.h"
-#include "checksum/intake.h"
+#include "core/app_state.h"
+#include "core/event_loop.h"
+#include "core/ids.h"
+#include "core/main_window.h"
+#include "core/startup.h"
 #include "dialogs/message_dialog.h"
-#include "platform/events.h"
-#include "platform/file_list.h"
-#include "platform/testing/test_hooks.h"
-#include "platform/toolkit.h"
-#include "platform/window.h"
+#include "file_list/file_list.h"
+#include "list/intake.h"
+#include "testing/test_hooks.h"
 #include "tests/support/message_dialog_script.h"
+#include "widgets/events.h"
+#include "widgets/toolkit.h"
+#include "widgets/window.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.h"
-#include "lang/loading.h"
-#include "platform/files.h"
-#include "platform/toolkit.h"
+#include "core/app_state.h"
+#include "language/loading.h"
+#include "os/files.h"
 #include "settings/keyed_text_file.h"
+#include "widgets/toolkit.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws simplified flags for the language pack into lang/pack/<language key>.flag (PNG bytes).
+"""Draws simplified flags for the language pack into language_pack/<language key>.flag (PNG bytes).
 
 Every flag is 32 x 24 pixels, 8-bit RGBA, a few hundred bytes: far below the 16000 bytes the
 language pack reads of a flag inside a ZIP archive. Stripes sit on whole pixels so they stay sharp.
@@ -13,8 +13,7 @@ from raster import (Border, Canvas, Circle, Intersect, Polygon, Rect, RoundRect,
                     linear_gradient, star_points)
 
 WIDTH, HEIGHT = 32, 24
-OUTPUT_FOLDER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'lang',
-                             'pack')
+OUTPUT_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'language_pack')
 
 
 def stripes(canvas, colours, heights=None, vertical=False):

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user de_DE.UTF-8
-pack="$SUMVANE_SOURCE/lang/pack"
+pack="$SUMVANE_SOURCE/resources/language_pack"
 
 # The Languages menu lists languages in the catalogue's hash order; find its first two keys.
 read -r first second < <(python3 - "$pack" <<'PY'

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
+#include "os/text.h"
 #include "settings/keyed_text_file.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "image/png.h"
 #include "lang/catalogue.h"
 #include "lang/pack_archive.h"
 #include "lang/pack_reading.h"
-#include "platform/png.h"
 
 namespace {
 

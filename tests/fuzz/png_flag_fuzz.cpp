@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/png.h"
+#include "image/png.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ import shlex
 import subprocess
 import sys
 
-FOLDERS = "app|bench|checksum|cli|dialogs|help|lang|pagelight|platform|resources|settings|tests"
+FOLDERS = "bench|resources|src|tests"
 
 
 def project_sources(source):
@@ -103,8 +103,9 @@ def main():
     with open(__file__, "rb") as file:
         fixed = version + rules + file.read().decode()
     deps, hashes = dependency_log(build), Hashes()
-    # Our headers, found in the tree or through the per-target include folders of the build.
-    header_filter = "^(%s|%s/include/[^/]+)/(%s)/" % (re.escape(source), re.escape(build), FOLDERS)
+    # Our headers: those in the tree, and those the build generates from it (the product's
+    # name and version).
+    header_filter = "^(%s/(%s)|%s/src)/" % (re.escape(source), FOLDERS, re.escape(build))
 
     def check(entry):
         key = record_key(entry, build, deps, hashes, fixed)

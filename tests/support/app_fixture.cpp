@@ -1,17 +1,17 @@
 #include "tests/support/app_fixture.h"
-#include "platform/testing/test_hooks.h"
+#include "testing/test_hooks.h"
 
 #include <chrono>
 
-#include "app/event_loop.h"
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "core/event_loop.h"
+#include "core/main_window.h"
+#include "core/startup.h"
 #include "dialogs/message_dialog.h"
 #include "lang/text_keys.h"
-#include "platform/events.h"
-#include "platform/threads.h"
-#include "platform/window.h"
+#include "os/threads.h"
 #include "tests/support/message_dialog_script.h"
+#include "widgets/events.h"
+#include "widgets/window.h"
 
 namespace {
 bool g_resourcesCreated = false;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/ids.h"
-#include "platform/geometry.h"
+#include "core/app_state.h"
+#include "core/ids.h"
+#include "image/geometry.h"
 
 // Puts every field of AppState back to its start value and gives each text key a recognisable
 // text ("<key>"), so a test can tell which question or caption was used. Needs no toolkit.

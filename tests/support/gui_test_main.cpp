@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/toolkit.h"
+#include "widgets/toolkit.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,83 @@
+#include "job/job_progress.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "language/string_table.h"
+#include "os/text.h"
+
+namespace {
+
+constexpr int64_t kMinimumMsForRate = 1000;
+constexpr int64_t kBytesPerMegabyte = 1000 * 1000;
+
+// The language's text for `key` with "%1" replaced by `value`; empty when the language lacks it.
+std::u16string Filled(const char16_t* key, const std::u16string& value) {
+  std::u16string text = LookupText(key);
+  const size_t at = text.find(u"%1");
+  if (at != std::u16string::npos)
+    text.replace(at, 2, value);
+  return text;
+}
+
+std::u16string TwoDigits(int64_t value) {
+  std::u16string text = platform::NumberToUtf16(value);
+  if (text.size() < 2)
+    text.insert(text.begin(), u'0');
+  return text;
+}
+
+}  // namespace
+
+JobProgressFigures ComputeJobProgress(const JobMeterReading& reading) {
+  JobProgressFigures progress;
+  if (reading.bytesTotal > 0) {
+    const int64_t done = std::clamp<int64_t>(reading.bytesDone, 0, reading.bytesTotal);
+    // Divided first where a product could overflow: the bytes of a job can pass 9 PB / 1000.
+    progress.permille = reading.bytesTotal > INT64_MAX / 1000 ? done / (reading.bytesTotal / 1000)
+                                                              : done * 1000 / reading.bytesTotal;
+  } else if (reading.rowsTotal > 0) {
+    progress.permille =
+        std::clamp<int64_t>(reading.rowsDone, 0, reading.rowsTotal) * 1000 / reading.rowsTotal;
+  }
+  progress.permille = std::clamp<int64_t>(progress.permille, 0, 1000);
+  if (reading.elapsedMs >= kMinimumMsForRate && reading.bytesDone > 0) {
+    progress.bytesPerSecond = static_cast<int64_t>(static_cast<double>(reading.bytesDone) * 1000.0 /
+                                                   static_cast<double>(reading.elapsedMs));
+    const int64_t left = std::max<int64_t>(reading.bytesTotal - reading.bytesDone, 0);
+    if (progress.bytesPerSecond > 0 && reading.bytesTotal > 0)
+      progress.secondsLeft = (left + progress.bytesPerSecond - 1) / progress.bytesPerSecond;
+  }
+  return progress;
+}
+
+std::u16string DurationText(int64_t seconds) {
+  seconds = std::max<int64_t>(seconds, 0);
+  const int64_t hours = seconds / 3600;
+  const int64_t minutes = seconds / 60 % 60;
+  const std::u16string tail = TwoDigits(seconds % 60);
+  if (hours > 0)
+    return platform::NumberToUtf16(hours) + u":" + TwoDigits(minutes) + u":" + tail;
+  return platform::NumberToUtf16(minutes) + u":" + tail;
+}
+
+std::u16string ProgressBarText(const JobProgressFigures& progress) {
+  const std::u16string percent = platform::NumberToUtf16(progress.permille / 10);
+  std::u16string text = Filled(u"tProgPERCENT", percent);
+  if (text.empty())
+    text = percent + u" %";
+  constexpr std::u16string_view kSeparator = u" \u00B7 ";
+  if (progress.bytesPerSecond >= 0) {
+    const int64_t megabytes = progress.bytesPerSecond / kBytesPerMegabyte;
+    const std::u16string rate =
+        Filled(u"tProgSPEED", megabytes >= 1 ? platform::NumberToUtf16(megabytes) : u"<1");
+    if (!rate.empty())
+      text += std::u16string(kSeparator) + rate;
+  }
+  if (progress.secondsLeft >= 0) {
+    const std::u16string left = Filled(u"tProgLEFT", DurationText(progress.secondsLeft));
+    if (!left.empty())
+      text += std::u16string(kSeparator) + left;
+  }
+  return text;
+}

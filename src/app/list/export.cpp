@@ -1,0 +1,118 @@
+#include "list/export.h"
+
+#include <algorithm>
+
+#include "checksum/checksum_list.h"
+#include "checksum/path_text.h"
+#include "checksum/result_text.h"
+#include "core/app_state.h"
+#include "core/ids.h"
+#include "dialogs/message_dialog.h"
+#include "file_list/file_list.h"
+#include "language/string_table.h"
+#include "os/files.h"
+#include "os/text.h"
+#include "widgets/clipboard.h"
+#include "widgets/controls.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/window.h"
+
+namespace {
+
+// The result text of every row of the list, in list order.
+std::string ListResultText(ResultPathForm form) {
+  std::vector<ResultRow> rows;
+  const int count = platform::ListRowCount(MainWindow, FileList);
+  rows.reserve(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) {
+    rows.push_back({platform::ListCellText(MainWindow, FileList, row, 0),
+                    platform::ListCellText(MainWindow, FileList, row, 1),
+                    platform::ListRowNativePath(MainWindow, FileList, row)});
+  }
+  return BuildResultText(rows, form);
+}
+
+// The checksum-list forms follow the text format's filter pairs in the Save dialog.
+constexpr ListForm kListForms[] = {ListForm::Gnu, ListForm::Bsd};
+constexpr const char16_t* kListFormKeys[] = {u"tReqSAVELISTGNU", u"tReqSAVELISTBSD"};
+
+// Pairs of description and pattern; a last description without its pattern still counts, as the
+// dialog shows it as an entry.
+int FilterPairCount(const std::u16string& filter) {
+  return static_cast<int>((std::count(filter.begin(), filter.end(), u'|') + 2) / 2);
+}
+
+std::u16string ListFileExtension() {
+  const ListAlgorithmInfo* info =
+      FindListAlgorithm(static_cast<ListAlgorithm>(AppState.ResultAlgorithm));
+  return info != nullptr ? platform::Utf8ToUtf16(info->name) : u"txt";
+}
+
+// Every computed row as a line of the list; rows without a checksum cannot be checked by anyone,
+// so they are left out and counted.
+std::string ListFormText(ListForm form, const std::string& listFolder, int64_t& leftOut) {
+  std::vector<ListRow> rows;
+  leftOut = 0;
+  const int count = platform::ListRowCount(MainWindow, FileList);
+  for (int row = 0; row < count; ++row) {
+    const std::u16string checksum = platform::ListCellText(MainWindow, FileList, row, 1);
+    if (checksum.empty()) {
+      ++leftOut;
+      continue;
+    }
+    rows.push_back(
+        {platform::ListRowNativePath(MainWindow, FileList, row), platform::Utf16ToUtf8(checksum)});
+  }
+  return BuildChecksumList(form, static_cast<ListAlgorithm>(AppState.ResultAlgorithm), rows,
+                           listFolder);
+}
+
+}  // namespace
+
+void CopyResults() {
+  // Straight from memory: a temporary file would only add ways to fail. The clipboard carries
+  // text, so a name that is not UTF-8 goes there as the list shows it.
+  platform::SetClipboardText(platform::Utf8ToUtf16(ListResultText(ResultPathForm::Unicode)));
+  AppState.NoticePreset.Height = 120;
+  ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqCLIPBOARD"));
+  AppState.NoticePreset.Height = 160;
+}
+
+void SaveResults() {
+  const std::string source = platform::Utf16ToUtf8(platform::ControlText(MainWindow, SourceField));
+  const std::u16string textFilter = LookupText(u"tReqSAVEPATTERN");
+  const std::u16string pattern = u"|*." + ListFileExtension();
+  std::u16string filter = textFilter;
+  for (const char16_t* key : kListFormKeys)
+    filter += u"|" + LookupText(key) + pattern;
+  int chosenFilter = 0;
+  std::string name = platform::ShowSaveFileDialog(MainWindow, LookupText(u"tReqSAVEDATA"), filter,
+                                                  FolderPart(source) + "Checksum", &chosenFilter);
+  if (name.empty())
+    return;
+  const int listForm = chosenFilter - FilterPairCount(textFilter);
+  const bool asList = listForm >= 0 && listForm < static_cast<int>(std::size(kListForms));
+  platform::SetWindowEnabled(MainWindow, false);
+  if (!HasExtension(platform::Utf8ToUtf16(name)))
+    name += asList ? "." + platform::Utf16ToUtf8(ListFileExtension()) : ".txt";
+  // Written beside the target and renamed over it, so a failure leaves any old file whole. Names
+  // keep their own bytes, so each saved line names a file that exists, as other checksum tools
+  // on this system write them.
+  int64_t leftOut = 0;
+  const std::string content = asList ? ListFormText(kListForms[listForm], FolderPart(name), leftOut)
+                                     : ListResultText(ResultPathForm::NativeBytes);
+  const bool saved = platform::WriteFileAtomically(name, content);
+  platform::SetWindowEnabled(MainWindow, true);
+  if (saved && leftOut > 0) {
+    ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqSAVELEFTOUT") + u"\\n\\n" +
+                                                 LookupText(u"tInfoERRORCALCULATE") + u"\t" +
+                                                 platform::NumberToUtf16(leftOut) + u" " +
+                                                 LookupText(u"tInfoFILES"));
+  }
+  if (!saved) {
+    MessageDialogSpec warning = AppState.NoticePreset;
+    warning.Image = ImageWarning;
+    warning.TextColor = 0;
+    ShowMessageDialog(warning, LookupText(u"tReqSAVEERROR"));
+  }
+}

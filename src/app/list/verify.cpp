@@ -1,0 +1,274 @@
+#include "list/verify.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#include "checksum/checksum_list.h"
+#include "checksum/file_checksum.h"
+#include "checksum/path_text.h"
+#include "core/app_state.h"
+#include "core/event_loop.h"
+#include "core/ids.h"
+#include "dialogs/message_dialog.h"
+#include "file_list/file_list.h"
+#include "language/string_table.h"
+#include "os/files.h"
+#include "os/text.h"
+#include "widgets/clipboard.h"
+#include "widgets/controls.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/toolkit.h"
+
+namespace {
+
+bool IsWhiteSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' ||
+         c == u'\u00a0' || c == u'\u2009' || c == u'\u202f' || c == u'\u3000' || c == u'\ufeff';
+}
+
+char16_t LowerHexDigit(char16_t c) {
+  if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))
+    return c;
+  if (c >= u'A' && c <= u'F')
+    return static_cast<char16_t>(c - u'A' + u'a');
+  return 0;
+}
+
+void ShowNotice(const std::u16string& text) {
+  ShowMessageDialog(AppState.NoticePreset, text);
+}
+
+void ShowWarning(const std::u16string& text) {
+  MessageDialogSpec warning = AppState.NoticePreset;
+  warning.Image = ImageWarning;
+  warning.TextColor = 0;
+  ShowMessageDialog(warning, text);
+}
+
+std::u16string CountLine(const char16_t* labelKey, int64_t count) {
+  return LookupText(labelKey) + u"\t" + platform::NumberToUtf16(count);
+}
+
+// The row the context menu's single-row commands act on: the current selection's first row.
+int FirstSelectedRow() {
+  const std::vector<int> selected = platform::ListSelectedRows(MainWindow, FileList);
+  return selected.empty() ? -1 : selected.front();
+}
+
+// The column's text of every selected row that has one, one per line, without a line end after
+// the last: a single value pastes cleanly into a field.
+void CopyColumnOfSelection(int column) {
+  std::u16string text;
+  for (const int row : platform::ListSelectedRows(MainWindow, FileList)) {
+    const std::u16string cell = platform::ListCellText(MainWindow, FileList, row, column);
+    if (cell.empty())
+      continue;
+    if (!text.empty())
+      text += u"\n";
+    text += cell;
+  }
+  if (!text.empty())
+    platform::SetClipboardText(text);
+}
+
+void SelectOptionsFor(const ListAlgorithmInfo& info) {
+  const int64_t algorithm = info.windowAlgorithm;
+  platform::SetControlChecked(MainWindow, kAlgorithmOptions[algorithm], true);
+  ChooseAlgorithm(kAlgorithmOptions[algorithm]);
+  for (size_t i = 0; i < std::size(kDigestBitsByIndex); ++i) {
+    if (kDigestBitsByIndex[i] == info.windowBits)
+      platform::SetControlChecked(MainWindow, kBitsOptions[i], true);
+  }
+}
+
+}  // namespace
+
+Verdict RowVerdict(std::u16string_view expected, std::u16string_view computed) {
+  if (expected.empty())
+    return Verdict::None;
+  if (computed.empty())
+    return Verdict::Failed;
+  return expected == computed ? Verdict::Match : Verdict::Mismatch;
+}
+
+std::u16string NormalisedChecksum(std::u16string_view typed) {
+  std::u16string checksum;
+  for (const char16_t c : typed) {
+    if (IsWhiteSpace(c))
+      continue;
+    const char16_t digit = LowerHexDigit(c);
+    if (digit == 0)
+      return {};
+    checksum.push_back(digit);
+  }
+  return checksum;
+}
+
+std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
+  if (counts.expected == 0)
+    return {};
+  using platform::NumberToUtf16;
+  return u"\\n" + LookupText(u"tInfoVERIFIED") + u"\t" + NumberToUtf16(counts.matched) + u" " +
+         LookupText(u"tInfoMATCH") + u", " + NumberToUtf16(counts.differing) + u" " +
+         LookupText(u"tInfoDIFFER");
+}
+
+int ImageForComputedRow(int row, const std::u16string& checksum) {
+  const Verdict verdict =
+      RowVerdict(platform::ListRowExpected(MainWindow, FileList, row), checksum);
+  return verdict == Verdict::Mismatch ? ImageRowMismatch : ImageRowDone;
+}
+
+VerdictCounts ApplyVerdicts() {
+  VerdictCounts counts;
+  // Only rows with an expected value are looked at: a list of a million files that came from a
+  // folder has none, and the job's end must not stall on them.
+  for (const int row : platform::ListRowsWithExpected(MainWindow, FileList)) {
+    const std::u16string expected = platform::ListRowExpected(MainWindow, FileList, row);
+    const std::u16string computed = platform::ListCellText(MainWindow, FileList, row, 1);
+    const Verdict verdict = RowVerdict(expected, computed);
+    counts.expected += 1;
+    if (verdict == Verdict::Match) {
+      counts.matched += 1;
+      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowDone);
+    } else if (verdict == Verdict::Mismatch) {
+      counts.differing += 1;
+      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowMismatch);
+      platform::ListSetRowToolTip(MainWindow, FileList, row,
+                                  LookupText(u"tInfoEXPECTED") + u" " + expected + u"\n" +
+                                      LookupText(u"tInfoCOMPUTED") + u" " + computed);
+    }
+  }
+  return counts;
+}
+
+bool VerifyWithList(const std::string& listPath) {
+  const std::optional<ChecksumList> list = ReadChecksumList(listPath);
+  if (!list || list->entries.empty()) {
+    ShowWarning(LookupText(u"tReqLISTERROR"));
+    return false;
+  }
+  const ListAlgorithmInfo* info = FindListAlgorithm(list->algorithm);
+  if (info == nullptr || info->windowAlgorithm < 0) {
+    ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
+    return false;
+  }
+  SelectOptionsFor(*info);
+  platform::ListBeginAppending(MainWindow, FileList, list->entries.size());
+  for (const ListEntry& entry : list->entries) {
+    const int row = platform::ListRowCount(MainWindow, FileList);
+    platform::ListAppendRow(MainWindow, FileList, entry.path, ImageRowQueued);
+    platform::ListSetRowExpected(MainWindow, FileList, row, platform::Utf8ToUtf16(entry.checksum));
+  }
+  platform::ListEndAppending(MainWindow, FileList);
+  platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
+  platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
+  platform::SetControlEnabled(MainWindow, CalculateButton, true);
+  // A damaged or mixed list still gives its good lines; the user learns what was left out.
+  if (list->malformedCount > 0 || list->otherAlgorithmLines > 0) {
+    std::u16string text = LookupText(u"tReqLISTSKIPPED") + u"\\n";
+    if (list->malformedCount > 0)
+      text += u"\\n" + CountLine(u"tInfoMALFORMED", list->malformedCount);
+    if (list->otherAlgorithmLines > 0)
+      text += u"\\n" + CountLine(u"tInfoOTHERALGORITHM", list->otherAlgorithmLines);
+    ShowNotice(text);
+  }
+  return true;
+}
+
+void VerifyWithChosenList() {
+  const std::vector<std::string> chosen = platform::ShowOpenFilesDialog(
+      MainWindow, LookupText(u"tReqVERIFYLIST"), LookupText(u"tReqVERIFYPATTERN"),
+      FolderPart(platform::Utf16ToUtf8(platform::ControlText(MainWindow, SourceField))));
+  if (!chosen.empty())
+    VerifyWithList(chosen.front());
+}
+
+void CompareWithChecksum() {
+  const std::optional<std::u16string> typed = platform::ShowTextInputDialog(
+      MainWindow, LookupText(u"tReqCOMPARETITLE"), LookupText(u"tReqCOMPAREPROMPT"),
+      LookupText(u"tGenOK"), LookupText(u"tMainCANCEL"));
+  if (!typed)
+    return;
+  const std::u16string checksum = NormalisedChecksum(*typed);
+  if (checksum.empty()) {
+    ShowWarning(LookupText(u"tReqNOTCHECKSUM"));
+    return;
+  }
+  const int rows = platform::ListRowCount(MainWindow, FileList);
+  bool anyComputed = false;
+  for (int row = 0; row < rows && !anyComputed; ++row)
+    anyComputed = !platform::ListCellText(MainWindow, FileList, row, 1).empty();
+
+  if (!anyComputed) {
+    // Before a job the value says what the chosen files should give; with nothing chosen, it is
+    // meant for every file in the list (usually the one download just added).
+    std::vector<int> targets = platform::ListSelectedRows(MainWindow, FileList);
+    if (targets.empty()) {
+      for (int row = 0; row < rows; ++row)
+        targets.push_back(row);
+    }
+    for (const int row : targets)
+      platform::ListSetRowExpected(MainWindow, FileList, row, checksum);
+    ShowNotice(LookupText(u"tReqEXPECTEDSET"));
+    return;
+  }
+
+  std::vector<int> matching;
+  for (int row = 0; row < rows; ++row) {
+    if (platform::ListCellText(MainWindow, FileList, row, 1) == checksum)
+      matching.push_back(row);
+  }
+  if (matching.empty()) {
+    ShowNotice(LookupText(u"tReqNOMATCH"));
+    return;
+  }
+  for (int row = 0; row < rows; ++row)
+    platform::ListSetSelected(MainWindow, FileList, row, false);
+  std::u16string names;
+  constexpr size_t kNamesShown = 3;
+  for (size_t i = 0; i < matching.size(); ++i) {
+    platform::ListSetSelected(MainWindow, FileList, matching[i], true);
+    if (i < kNamesShown) {
+      const std::u16string path = platform::ListCellText(MainWindow, FileList, matching[i], 0);
+      names += u"\\n" + path.substr(FolderPart(path).size());
+    }
+  }
+  if (matching.size() > kNamesShown)
+    names += u"\\n…";
+  ListActivity();  // a selection now exists: Remove and the export buttons follow it
+  ShowNotice(LookupText(u"tReqMATCHFOUND") + u"\\n" + names);
+}
+
+void CopyChecksumOfSelection() {
+  CopyColumnOfSelection(1);
+}
+
+void CopyPathOfSelection() {
+  CopyColumnOfSelection(0);
+}
+
+void OpenFolderOfSelection() {
+  const int row = FirstSelectedRow();
+  if (row < 0)
+    return;
+  const std::string folder = FolderPart(platform::ListRowNativePath(MainWindow, FileList, row));
+  platform::OpenFolderInFileManager(folder.empty() ? std::string("./") : folder);
+}
+
+void VerifyStartupList() {
+  std::string list = AppState.CommandLineVerifyList;
+  if (list.empty())
+    return;
+  // Rows get full paths, as from every other source, and Save can then name them relative to
+  // wherever the user saves.
+  std::error_code error;
+  if (list.front() != '/') {
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error)
+      list = WithTrailingSeparator(here.string()) + list;
+  }
+  VerifyWithList(list);
+}

@@ -1,0 +1,150 @@
+// Internals shared by the files of the gui layer (and its white-box tests), which define
+// SUMVANE_GUI_INTERNALS; anywhere else the include stops the compiler, so the Qt types inside
+// never leak into a layer above.
+#pragma once
+
+#ifndef SUMVANE_GUI_INTERNALS
+#error "gui_internal.h is private to the gui layer"
+#endif
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFont>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QString>
+#include <QTreeView>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_list/file_list.h"
+#include "image/geometry.h"
+#include "widgets/controls.h"
+#include "widgets/events.h"
+#include "widgets/menus.h"
+#include "widgets/window.h"
+
+namespace platform::internal {
+
+QString ToQString(const std::u16string& text);
+std::u16string FromQString(const QString& text);
+// Captions of buttons, frames and menus: "&" is doubled so that it shows as typed.
+QString ToMarkedText(const std::u16string& text);
+std::u16string FromMarkedText(const QString& text);
+// What a caption with shortcut marks shows: "&&" as "&", "&x" as "x".
+QString ShownText(const QString& marked);
+QColor ToQColor(Colour colour);
+QPixmap PixmapOf(int image);  // null pixmap when the image does not exist
+
+void Enqueue(const Event& event);
+// Drops every queued event (tests start from an empty queue).
+void ClearEventQueue();
+
+class FileListModel;
+class FileListView;
+
+struct ControlRecord {
+  ControlKind kind = ControlKind::Label;
+  QPointer<QWidget> widget;
+  int font = -1;
+  std::atomic<bool> checked{false};  // radio buttons: readable from any thread
+  // Progress bars: the values the bar should show; applied on the main thread.
+  std::atomic<int64_t> progressMinimum{0};
+  std::atomic<int64_t> progressMaximum{100};
+  std::atomic<int64_t> progressValue{0};
+  std::atomic<int64_t> progressPosition{0};  // value × 1000 + the fraction of the next step
+  std::atomic<bool> progressDirty{false};
+  FileListModel* model = nullptr;  // FileList only; owned by the view
+  FileListView* view = nullptr;
+};
+
+struct MenuItemRecord {
+  QAction* action = nullptr;
+  int image = -1;
+  bool wantChecked = false;
+};
+
+// A top-level window: the menu bar on top, the client area below it. The close box never closes
+// the window by itself; it only reports the request.
+class TopWindow : public QMainWindow {
+ public:
+  TopWindow(int id, QWidget* owner) : QMainWindow(owner), id_(id) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int id_;
+};
+
+struct WindowRecord {
+  int id = -1;
+  QPointer<TopWindow> window;
+  QWidget* client = nullptr;
+  bool enabled = true;
+  std::vector<QMenu*> menus;
+  std::map<int, MenuItemRecord> items;
+  std::map<int, std::unique_ptr<ControlRecord>> controls;
+  // Keys the window handles whatever has the focus (Qt key code → handler).
+  std::map<int, std::function<void()>> keyHandlers;
+  QButtonGroup* currentRadioGroup = nullptr;  // radio buttons created in a row share it
+  bool lastCreatedWasRadio = false;
+};
+
+// The registry of windows, images and fonts (toolkit.cpp). Lookups lock briefly, so other threads
+// can find a list or progress bar while the main thread creates or destroys other windows.
+extern std::recursive_mutex g_registryMutex;
+extern std::map<int, std::unique_ptr<WindowRecord>> g_windows;
+extern std::map<int, QPixmap> g_images;
+extern std::map<int, QFont> g_fonts;
+extern QApplication* g_application;
+WindowRecord* FindWindow(int window);
+ControlRecord* FindControl(int window, int control);
+QWidget* WidgetOf(int window, int control);  // nullptr when there is no such control
+MenuItemRecord* FindMenuItem(int window, int item);
+// The toolkit's key sequences for one of our key codes.
+QList<QKeySequence> SequencesOf(KeyCode key);
+// Every list and progress bar of every window (for the coalesced flush).
+std::vector<ControlRecord*> FlushableControls();
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+  std::u16string title;
+  std::u16string filter;
+  std::string start;  // the start folder, or the proposed path of a Save dialog
+};
+// Tests stand in for the file dialogs: the stand-in sees every request and answers the chosen
+// paths, or nothing to let the dialog open. The program itself sets none.
+using FileDialogStandIn =
+    std::function<std::optional<std::vector<std::string>>(const FileDialogRequest&)>;
+void SetFileDialogStandIn(FileDialogStandIn standIn);
+// The filter pair a stood-in Save dialog reports as chosen.
+using SaveFilterStandIn = std::function<int()>;
+void SetSaveFilterStandIn(SaveFilterStandIn standIn);
+// Tests stand in for the text input box: an answer (nullopt inside is a cancel), or nothing to
+// let the box open.
+using TextInputStandIn = std::function<std::optional<std::optional<std::u16string>>()>;
+void SetTextInputStandIn(TextInputStandIn standIn);
+
+// File list pieces (file_list.cpp).
+QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);
+void FlushControl(ControlRecord& record);
+void RequestFlush();
+// What the event loop applies before it hands out an event: like FlushPendingUpdates, but the
+// lists only when their last application is at least a repaint interval old.
+void FlushBeforeCommand();
+
+}  // namespace platform::internal

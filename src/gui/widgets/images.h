@@ -1,0 +1,18 @@
+// Images decoded from PNG data and kept under small integer ids, for windows, controls, menu
+// items and list rows.
+#pragma once
+
+#include <cstddef>
+
+#include "image/geometry.h"
+
+namespace platform {
+
+// Decodes 8-bit PNG data and keeps it under `image`. False when the data does not decode or is
+// larger than `maxSide` pixels in either direction.
+bool LoadImagePng(int image, const unsigned char* data, size_t length, int maxSide = 1024);
+bool HasImage(int image);
+Size ImageSize(int image);
+void SetApplicationIcon(int image);
+
+}  // namespace platform

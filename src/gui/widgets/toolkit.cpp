@@ -1,0 +1,315 @@
+// The toolkit itself: starting and ending it, the registry of windows, images and fonts, text
+// conversions, the palette and the toolkit's own translations.
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <QUrl>
+
+#include <cstdio>
+#include <utility>
+
+#include "os/files.h"
+#include "widgets/gui_internal.h"
+#include "widgets/toolkit.h"
+
+namespace platform {
+
+namespace internal {
+
+// The registry of windows, images and fonts, shared by the files of the windowing layer.
+std::recursive_mutex g_registryMutex;
+std::map<int, std::unique_ptr<WindowRecord>> g_windows;
+std::map<int, QPixmap> g_images;
+std::map<int, QFont> g_fonts;
+QApplication* g_application = nullptr;
+
+QString ToQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string FromQString(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<size_t>(text.size()));
+}
+
+// Buttons, frames and menus take "&" as the mark of a keyboard shortcut; our texts never mean
+// one, so each "&" is doubled on the way in and undoubled on the way out.
+QString ToMarkedText(const std::u16string& text) {
+  return ToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+std::u16string FromMarkedText(const QString& text) {
+  return FromQString(ShownText(text));
+}
+
+QString ShownText(const QString& marked) {
+  QString shown;
+  shown.reserve(marked.size());
+  for (qsizetype i = 0; i < marked.size(); ++i) {
+    if (marked[i] == QLatin1Char('&') && i + 1 < marked.size())
+      ++i;  // "&&" shows one "&"; "&x" shows "x" underlined
+    shown += marked[i];
+  }
+  return shown;
+}
+
+QColor ToQColor(Colour colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
+QPixmap PixmapOf(int image) {
+  auto found = g_images.find(image);
+  return found == g_images.end() ? QPixmap() : found->second;
+}
+
+WindowRecord* FindWindow(int window) {
+  std::lock_guard lock(g_registryMutex);
+  auto found = g_windows.find(window);
+  return found == g_windows.end() ? nullptr : found->second.get();
+}
+
+ControlRecord* FindControl(int window, int control) {
+  std::lock_guard lock(g_registryMutex);
+  auto found = g_windows.find(window);
+  if (found == g_windows.end())
+    return nullptr;
+  auto controlFound = found->second->controls.find(control);
+  return controlFound == found->second->controls.end() ? nullptr : controlFound->second.get();
+}
+
+std::vector<ControlRecord*> FlushableControls() {
+  std::lock_guard lock(g_registryMutex);
+  std::vector<ControlRecord*> records;
+  for (auto& [id, window] : g_windows) {
+    for (auto& [control, record] : window->controls) {
+      if (record->model != nullptr || record->kind == ControlKind::ProgressBar) {
+        records.push_back(record.get());
+      }
+    }
+  }
+  return records;
+}
+
+// Window keys (Return, Escape, F1) are seen before any control: a focused button must not
+// swallow Return, and the answer must not depend on which window the system thinks is active.
+class WindowKeyFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !target->isWidgetType())
+      return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+      return false;
+    QWidget* top = static_cast<QWidget*>(target)->window();
+    std::function<void()> handler;
+    {
+      std::lock_guard lock(g_registryMutex);
+      for (auto& [id, record] : g_windows) {
+        if (record->window.data() != top)
+          continue;
+        auto found = record->keyHandlers.find(key->key());
+        if (found != record->keyHandlers.end())
+          handler = found->second;
+      }
+    }
+    if (!handler)
+      return false;
+    handler();
+    return true;
+  }
+};
+
+}  // namespace internal
+
+using namespace internal;
+
+// ---- Start and end ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kNoDisplayMessage[] = "no display: set DISPLAY or use xvfb-run\n";
+
+// The probe's connection to the X server. It stays open until Qt has its own: a server that
+// resets when its last client leaves (plain Xvfb, xvfb-run) would otherwise reset between the
+// two, and Qt's connection would be refused.
+xcb_connection_t* g_displayProbe = nullptr;
+
+// Tells the user plainly when there is no X server to reach, instead of letting Qt abort.
+bool DisplayAvailable() {
+  const std::string platformName = EnvironmentValue("QT_QPA_PLATFORM");
+  if (!platformName.empty() && platformName.rfind("xcb", 0) != 0)
+    return true;
+  const std::string display = EnvironmentValue("DISPLAY");
+  if (display.empty())
+    return !EnvironmentValue("WAYLAND_DISPLAY").empty();
+  // A server that is resetting because its last client just left refuses connections for a
+  // moment; a few tries ride that out, while a missing server costs only a quarter second.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if (attempt > 0)
+      usleep(50 * 1000);
+    g_displayProbe = xcb_connect(display.c_str(), nullptr);
+    if (g_displayProbe != nullptr && xcb_connection_has_error(g_displayProbe) == 0)
+      return true;
+    if (g_displayProbe != nullptr)
+      xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+  }
+  return false;
+}
+
+// While Qt starts, its messages are held back: when it cannot reach a display (refused
+// connection, no plugin for the platform asked for) it ends with a fatal message, which would
+// abort with a core. The user gets our one line and exit code 1 instead.
+QStringList g_heldStartMessages;
+
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fputs(kNoDisplayMessage, stderr);
+    EndProcess(1);
+  }
+  g_heldStartMessages << qFormatLogMessage(type, context, message);
+}
+
+}  // namespace
+
+bool Initialise(int& argc, char** argv) {
+  if (g_application != nullptr)
+    return true;
+  if (!DisplayAvailable()) {
+    std::fputs(kNoDisplayMessage, stderr);
+    return false;
+  }
+  const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Qt would take its own options ("-reverse", "-style NAME", …) out of the arguments it sees;
+  // every argument after the program's name is the user's, so Qt sees only that name. Both live
+  // as long as the application object, as Qt requires.
+  static char fallbackName[] = "Sumvane";
+  static int qtArgc = 1;
+  static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  g_application = new QApplication(qtArgc, qtArgv);
+  qInstallMessageHandler(previousHandler);
+  for (const QString& held : std::exchange(g_heldStartMessages, {}))
+    std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
+  if (g_displayProbe != nullptr) {
+    xcb_disconnect(g_displayProbe);
+    g_displayProbe = nullptr;
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  g_application->installEventFilter(new WindowKeyFilter);
+  if (EnvironmentValue("SUMVANE_PALETTE") == "dark")
+    UseDarkPalette();
+  // The program's faces resolve to metric-compatible free fonts.
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+  return true;
+}
+
+void EndProcess(int code) {
+  // Shutting the toolkit down hands text we own on the clipboard to the desktop's clipboard
+  // manager, so what was copied just before quitting stays pasteable. Threads still running
+  // are not joined: _exit ends them, with the exit code asked for.
+  if (g_application != nullptr) {
+    delete g_application;
+    g_application = nullptr;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+bool OpenWebAddress(const std::u16string& address) {
+  return QDesktopServices::openUrl(QUrl(ToQString(address)));
+}
+
+namespace {
+std::vector<std::string>* g_openedFolders = nullptr;
+}  // namespace
+
+bool OpenFolderInFileManager(const std::string& nativeFolder) {
+  if (g_openedFolders != nullptr) {
+    g_openedFolders->push_back(nativeFolder);
+    return true;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(nativeFolder.c_str())));
+}
+
+void RecordOpenedFoldersForTests(std::vector<std::string>* record) {
+  g_openedFolders = record;
+}
+
+Colour ButtonFaceColour() {
+  const QColor colour = QApplication::palette().color(QPalette::Button);
+  return static_cast<Colour>(colour.red()) | (static_cast<Colour>(colour.green()) << 8) |
+         (static_cast<Colour>(colour.blue()) << 16);
+}
+
+Colour ContrastingTextColour(Colour background) {
+  const QColor colour = ToQColor(background);
+  // Perceived brightness (ITU-R BT.601 weights), 0 … 255.
+  const int brightness = (299 * colour.red() + 587 * colour.green() + 114 * colour.blue()) / 1000;
+  return brightness >= 128 ? Colour{0} : Colour{0xFFFFFF};
+}
+
+void UseDarkPalette(bool useDark) {
+  static const QPalette original = QApplication::palette();
+  if (!useDark) {
+    QApplication::setPalette(original);
+    return;
+  }
+  QPalette dark;
+  const QColor window(53, 53, 53);
+  const QColor base(35, 35, 35);
+  const QColor light(230, 230, 230);
+  const QColor muted(128, 128, 128);
+  dark.setColor(QPalette::Window, window);
+  dark.setColor(QPalette::WindowText, light);
+  dark.setColor(QPalette::Base, base);
+  dark.setColor(QPalette::AlternateBase, window);
+  dark.setColor(QPalette::ToolTipBase, base);
+  dark.setColor(QPalette::ToolTipText, light);
+  dark.setColor(QPalette::Text, light);
+  dark.setColor(QPalette::Button, window);
+  dark.setColor(QPalette::ButtonText, light);
+  dark.setColor(QPalette::BrightText, Qt::red);
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::black);
+  dark.setColor(QPalette::PlaceholderText, muted);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(QPalette::Disabled, role, muted);
+  QApplication::setPalette(dark);
+}
+
+// ---- The toolkit's own texts -----------------------------------------------------------------
+
+bool LoadToolkitTranslations(const std::u16string& languageKey) {
+  static QTranslator* installed = nullptr;
+  if (installed != nullptr) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  // Our language keys ("pt_BR") are locale names; the translator tries "pt_BR", then "pt".
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(ToQString(languageKey)), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  installed = translator.release();
+  QCoreApplication::installTranslator(installed);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,494 @@
+#include "checksum/checksum_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+#include "checksum/file_checksum.h"
+#include "os/files.h"
+
+namespace {
+
+constexpr ListAlgorithmInfo kAlgorithms[] = {
+    {ListAlgorithm::Crc32, "crc32", "CRC32", 8, AlgorithmCrc32, 0},
+    {ListAlgorithm::Md5, "md5", "MD5", 32, AlgorithmMd5, 0},
+    {ListAlgorithm::Sha1, "sha1", "SHA1", 40, AlgorithmSha1, 0},
+    {ListAlgorithm::Sha224, "sha224", "SHA224", 56, AlgorithmSha2, 224},
+    {ListAlgorithm::Sha256, "sha256", "SHA256", 64, AlgorithmSha2, 256},
+    {ListAlgorithm::Sha384, "sha384", "SHA384", 96, AlgorithmSha2, 384},
+    {ListAlgorithm::Sha512, "sha512", "SHA512", 128, AlgorithmSha2, 512},
+    {ListAlgorithm::Sha3_224, "sha3-224", "SHA3-224", 56, AlgorithmSha3, 224},
+    {ListAlgorithm::Sha3_256, "sha3-256", "SHA3-256", 64, AlgorithmSha3, 256},
+    {ListAlgorithm::Sha3_384, "sha3-384", "SHA3-384", 96, AlgorithmSha3, 384},
+    {ListAlgorithm::Sha3_512, "sha3-512", "SHA3-512", 128, AlgorithmSha3, 512},
+    {ListAlgorithm::Blake2b512, "blake2b-512", "BLAKE2b", 128, -1, 0},
+    {ListAlgorithm::Blake2s256, "blake2s-256", "BLAKE2s", 64, -1, 0},
+    {ListAlgorithm::Xxh64, "xxh64", "XXH64", 16, -1, 0},
+    {ListAlgorithm::Xxh3_64, "xxh3-64", "XXH3", 16, -1, 0},
+    {ListAlgorithm::Xxh3_128, "xxh3-128", "XXH128", 32, -1, 0},
+};
+
+// Tags other programs write for the same digests (OpenSSL's "SHA2-256(name)= ..." among them).
+struct TagAlias {
+  const char* tag;
+  ListAlgorithm id;
+};
+constexpr TagAlias kTagAliases[] = {
+    {"SHA2-224", ListAlgorithm::Sha224},        {"SHA2-256", ListAlgorithm::Sha256},
+    {"SHA2-384", ListAlgorithm::Sha384},        {"SHA2-512", ListAlgorithm::Sha512},
+    {"BLAKE2B-512", ListAlgorithm::Blake2b512}, {"BLAKE2b512", ListAlgorithm::Blake2b512},
+    {"BLAKE2S-256", ListAlgorithm::Blake2s256}, {"BLAKE2s256", ListAlgorithm::Blake2s256},
+    {"XXH3-64", ListAlgorithm::Xxh3_64},        {"XXH3_64", ListAlgorithm::Xxh3_64},
+    {"XXH3-128", ListAlgorithm::Xxh3_128},
+};
+
+// Digest lengths that name their algorithm without a tag or a telling file name. SHA3 shares its
+// lengths with SHA2, which is far more common in the wild.
+constexpr ListAlgorithm kAlgorithmByLength[] = {
+    ListAlgorithm::Crc32,  ListAlgorithm::Md5,    ListAlgorithm::Sha1,   ListAlgorithm::Sha224,
+    ListAlgorithm::Sha256, ListAlgorithm::Sha384, ListAlgorithm::Sha512,
+};
+
+// File name extensions (and "…SUMS" prefixes) that other tools use beside our names.
+constexpr TagAlias kNameAliases[] = {
+    {"sfv", ListAlgorithm::Crc32},
+    {"b2", ListAlgorithm::Blake2b512},
+    {"crc", ListAlgorithm::Crc32},
+};
+
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsHexText(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsHexDigit);
+}
+
+std::string LowerText(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+  return lower;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+ListAlgorithm AlgorithmOfTag(std::string_view tag) {
+  for (const ListAlgorithmInfo& info : kAlgorithms) {
+    if (EqualsIgnoringCase(tag, info.tag))
+      return info.id;
+  }
+  for (const TagAlias& alias : kTagAliases) {
+    if (EqualsIgnoringCase(tag, alias.tag))
+      return alias.id;
+  }
+  return ListAlgorithm::None;
+}
+
+ListAlgorithm AlgorithmOfShortName(std::string_view name) {
+  if (const ListAlgorithmInfo* info = FindListAlgorithmByName(name))
+    return info->id;
+  for (const TagAlias& alias : kNameAliases) {
+    if (EqualsIgnoringCase(name, alias.tag))
+      return alias.id;
+  }
+  return ListAlgorithm::None;
+}
+
+int HexDigitsOf(ListAlgorithm id) {
+  const ListAlgorithmInfo* info = FindListAlgorithm(id);
+  return info == nullptr ? 0 : info->hexDigits;
+}
+
+// The algorithm of an untagged checksum: the one the list's name or the caller suggests when the
+// length fits, else the one its length names.
+ListAlgorithm AlgorithmOfUntagged(size_t hexLength, ListAlgorithm hint) {
+  if (hint != ListAlgorithm::None && static_cast<size_t>(HexDigitsOf(hint)) == hexLength)
+    return hint;
+  for (ListAlgorithm id : kAlgorithmByLength) {
+    if (static_cast<size_t>(HexDigitsOf(id)) == hexLength)
+      return id;
+  }
+  return ListAlgorithm::None;
+}
+
+// Undoes the GNU escaping of a name on a line that started with a backslash. Nothing for an
+// escape GNU tools never write: such a line is damaged.
+std::optional<std::string> UnescapedName(std::string_view name) {
+  std::string plain;
+  plain.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '\\') {
+      plain.push_back(name[i]);
+      continue;
+    }
+    if (++i == name.size())
+      return std::nullopt;
+    switch (name[i]) {
+      case '\\':
+        plain.push_back('\\');
+        break;
+      case 'n':
+        plain.push_back('\n');
+        break;
+      case 'r':
+        plain.push_back('\r');
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return plain;
+}
+
+struct ParsedLine {
+  std::string name;
+  std::string checksum;
+  ListAlgorithm algorithm = ListAlgorithm::None;
+};
+
+// What became of one line: a checksum line, a line of no form we know, or a line of the BSD shape
+// with a tag we do not know (never read as another form: its digits would be taken for a CRC).
+enum class LineVerdict { Parsed, NotThisForm, Malformed };
+
+// The name as the line gives it, unescaped when the line is in the escaped form; false when an
+// escape is broken.
+bool TakeName(std::string_view name, bool escaped, ParsedLine& parsed) {
+  if (!escaped) {
+    parsed.name = std::string(name);
+    return true;
+  }
+  std::optional<std::string> plain = UnescapedName(name);
+  if (!plain)
+    return false;
+  parsed.name = std::move(*plain);
+  return true;
+}
+
+// "TAG (name) = hex", also "TAG(name)= hex" as OpenSSL writes it.
+LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& parsed) {
+  size_t tagEnd = 0;
+  while (tagEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[tagEnd])) ||
+                                  line[tagEnd] == '-' || line[tagEnd] == '_'))
+    ++tagEnd;
+  const std::string_view tag = line.substr(0, tagEnd);
+  size_t open = tagEnd;
+  if (open < line.size() && line[open] == ' ')
+    ++open;
+  // A GNU line's digits look like a tag; a tag is never digits alone.
+  if (tag.empty() || IsHexText(tag) || open >= line.size() || line[open] != '(')
+    return LineVerdict::NotThisForm;
+  size_t close = line.rfind(") = ");
+  size_t hexStart = close + 4;
+  if (close == std::string_view::npos || close <= open) {
+    close = line.rfind(")= ");
+    hexStart = close + 3;
+  }
+  if (close == std::string_view::npos || close <= open)
+    return LineVerdict::NotThisForm;
+  const std::string_view hex = line.substr(hexStart);
+  const ListAlgorithm algorithm = AlgorithmOfTag(tag);
+  if (algorithm == ListAlgorithm::None || !IsHexText(hex) ||
+      hex.size() != static_cast<size_t>(HexDigitsOf(algorithm)) || close == open + 1)
+    return LineVerdict::Malformed;
+  const std::string_view name = line.substr(open + 1, close - open - 1);
+  if (!TakeName(name, escaped, parsed))
+    return LineVerdict::Malformed;
+  parsed.checksum = LowerText(hex);
+  parsed.algorithm = algorithm;
+  return LineVerdict::Parsed;
+}
+
+// "hex  name", "hex *name" (binary mode) and "hex name" (the reversed BSD form).
+LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListAlgorithm hint,
+                         ParsedLine& parsed) {
+  size_t hexEnd = 0;
+  while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
+    ++hexEnd;
+  if (hexEnd == 0 || hexEnd + 1 >= line.size() || !IsBlank(line[hexEnd]))
+    return LineVerdict::NotThisForm;
+  size_t nameStart = hexEnd + 1;
+  if (nameStart + 1 < line.size() && (line[nameStart] == ' ' || line[nameStart] == '*'))
+    ++nameStart;
+  const ListAlgorithm algorithm = AlgorithmOfUntagged(hexEnd, hint);
+  if (algorithm == ListAlgorithm::None)
+    return LineVerdict::NotThisForm;
+  const std::string_view name = line.substr(nameStart);
+  if (!TakeName(name, escaped, parsed))
+    return LineVerdict::Malformed;
+  parsed.checksum = LowerText(line.substr(0, hexEnd));
+  parsed.algorithm = algorithm;
+  return LineVerdict::Parsed;
+}
+
+// Our own result text: "path,checksum"; paths may hold commas, checksums never do.
+LineVerdict ParseResultTextLine(std::string_view line, ListAlgorithm hint, ParsedLine& parsed) {
+  const size_t comma = line.rfind(',');
+  if (comma == std::string_view::npos || comma == 0)
+    return LineVerdict::NotThisForm;
+  const std::string_view hex = line.substr(comma + 1);
+  if (!IsHexText(hex))
+    return LineVerdict::NotThisForm;
+  const ListAlgorithm algorithm = AlgorithmOfUntagged(hex.size(), hint);
+  if (algorithm == ListAlgorithm::None)
+    return LineVerdict::NotThisForm;
+  parsed.name = std::string(line.substr(0, comma));
+  parsed.checksum = LowerText(hex);
+  parsed.algorithm = algorithm;
+  return LineVerdict::Parsed;
+}
+
+// SFV: "name crc32", the name may hold spaces.
+LineVerdict ParseSfvLine(std::string_view line, ParsedLine& parsed) {
+  constexpr size_t kCrcDigits = 8;
+  if (line.size() < kCrcDigits + 2)
+    return LineVerdict::NotThisForm;
+  const std::string_view hex = line.substr(line.size() - kCrcDigits);
+  size_t nameEnd = line.size() - kCrcDigits;
+  if (!IsHexText(hex) || !IsBlank(line[nameEnd - 1]))
+    return LineVerdict::NotThisForm;
+  while (nameEnd > 0 && IsBlank(line[nameEnd - 1]))
+    --nameEnd;
+  if (nameEnd == 0)
+    return LineVerdict::NotThisForm;
+  parsed.name = std::string(line.substr(0, nameEnd));
+  parsed.checksum = LowerText(hex);
+  parsed.algorithm = ListAlgorithm::Crc32;
+  return LineVerdict::Parsed;
+}
+
+bool ParseLine(std::string_view line, ListAlgorithm hint, bool sfvFirst, ParsedLine& parsed) {
+  if (sfvFirst && ParseSfvLine(line, parsed) == LineVerdict::Parsed)
+    return true;
+  // GNU tools put a backslash before lines whose name they escaped; leading blanks are allowed.
+  std::string_view body = line;
+  while (!body.empty() && IsBlank(body.front()))
+    body.remove_prefix(1);
+  const bool escaped = !body.empty() && body.front() == '\\';
+  if (escaped)
+    body.remove_prefix(1);
+  LineVerdict verdict = ParseTaggedLine(body, escaped, parsed);
+  if (verdict == LineVerdict::NotThisForm)
+    verdict = ParseGnuLine(body, escaped, hint, parsed);
+  if (verdict == LineVerdict::NotThisForm && !escaped) {
+    verdict = ParseResultTextLine(line, hint, parsed);
+    if (verdict == LineVerdict::NotThisForm && !sfvFirst)
+      verdict = ParseSfvLine(line, parsed);
+  }
+  return verdict == LineVerdict::Parsed;
+}
+
+std::string_view BaseName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string ResolvedPath(const std::string& name, std::string_view folder) {
+  if (folder.empty() || (!name.empty() && name.front() == '/'))
+    return name;
+  std::string path(folder);
+  if (path.back() != '/')
+    path.push_back('/');
+  return path + name;
+}
+
+bool NeedsEscape(std::string_view name) {
+  return name.find_first_of("\\\n\r") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string EscapedName(std::string_view name) {
+  std::string escaped;
+  escaped.reserve(name.size() + 8);
+  for (char c : name) {
+    switch (c) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+const ListAlgorithmInfo* FindListAlgorithm(ListAlgorithm id) {
+  for (const ListAlgorithmInfo& info : kAlgorithms) {
+    if (info.id == id)
+      return &info;
+  }
+  return nullptr;
+}
+
+const ListAlgorithmInfo* FindListAlgorithmByName(std::string_view name) {
+  for (const ListAlgorithmInfo& info : kAlgorithms) {
+    if (EqualsIgnoringCase(name, info.name))
+      return &info;
+  }
+  return nullptr;
+}
+
+ListAlgorithm ListAlgorithmOfWindow(int64_t windowAlgorithm, int64_t windowBits) {
+  for (const ListAlgorithmInfo& info : kAlgorithms) {
+    if (info.windowAlgorithm >= 0 && info.windowAlgorithm == windowAlgorithm &&
+        (info.windowBits == 0 || info.windowBits == (windowBits == 0 ? 256 : windowBits)))
+      return info.id;
+  }
+  return ListAlgorithm::None;
+}
+
+ListAlgorithm ListAlgorithmOfName(std::string_view listFileName) {
+  std::string name = LowerText(BaseName(listFileName));
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    const std::string_view extension = std::string_view(name).substr(dot + 1);
+    ListAlgorithm id = AlgorithmOfShortName(extension);
+    // "file.iso.sha256sum" as some publishers name it.
+    if (id == ListAlgorithm::None && EndsWith(extension, "sum"))
+      id = AlgorithmOfShortName(extension.substr(0, extension.size() - 3));
+    if (id != ListAlgorithm::None)
+      return id;
+  }
+  if (EndsWith(name, ".txt"))
+    name.resize(name.size() - 4);
+  if (!EndsWith(name, "sums"))
+    return ListAlgorithm::None;
+  // "SHA256SUMS", "ubuntu-SHA256SUMS", "sha3-512sums.txt": the algorithm ends right before
+  // "sums" and starts the name or follows a separator.
+  const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
+  for (size_t start = 0; start < stem.size(); ++start) {
+    if (start > 0 && std::isalnum(static_cast<unsigned char>(stem[start - 1])))
+      continue;
+    const ListAlgorithm id = AlgorithmOfShortName(stem.substr(start));
+    if (id != ListAlgorithm::None)
+      return id;
+  }
+  return ListAlgorithm::None;
+}
+
+ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
+                               std::string_view listFolder, ListAlgorithm wanted) {
+  ChecksumList list;
+  list.algorithm = wanted;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    bytes.remove_prefix(kByteOrderMark.size());
+  const ListAlgorithm nameHint = ListAlgorithmOfName(listFileName);
+  const bool sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
+
+  int64_t lineNumber = 0;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos)
+      end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r')  // lists written on Windows
+      line.remove_suffix(1);
+    if (std::all_of(line.begin(), line.end(), IsBlank) || line.front() == ';')
+      continue;  // blank, or an SFV comment
+    ParsedLine parsed;
+    const ListAlgorithm hint = list.algorithm != ListAlgorithm::None ? list.algorithm : nameHint;
+    if (!ParseLine(line, hint, sfvFirst, parsed) || parsed.name.empty()) {
+      ++list.malformedCount;
+      if (list.malformedLines.size() < kMaxListedMalformedLines)
+        list.malformedLines.push_back(lineNumber);
+      continue;
+    }
+    if (list.algorithm == ListAlgorithm::None)
+      list.algorithm = parsed.algorithm;
+    if (parsed.algorithm != list.algorithm) {
+      ++list.otherAlgorithmLines;
+      if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
+        list.otherAlgorithmLineNumbers.push_back(lineNumber);
+      continue;
+    }
+    ListEntry entry;
+    entry.path = ResolvedPath(parsed.name, listFolder);
+    entry.name = std::move(parsed.name);
+    entry.checksum = std::move(parsed.checksum);
+    entry.line = lineNumber;
+    list.entries.push_back(std::move(entry));
+  }
+  return list;
+}
+
+std::optional<ChecksumList> ReadChecksumList(const std::string& path, ListAlgorithm wanted) {
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxChecksumListBytes + 1);
+  if (!bytes || bytes->size() > kMaxChecksumListBytes)
+    return std::nullopt;
+  const size_t slash = path.rfind('/');
+  const std::string_view folder =
+      slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
+  return ParseChecksumList(*bytes, path, folder, wanted);
+}
+
+std::string FormatListLine(ListForm form, ListAlgorithm algorithm, std::string_view name,
+                           std::string_view checksum) {
+  const bool escape = NeedsEscape(name);
+  const std::string shownName = escape ? EscapedName(name) : std::string(name);
+  std::string line;
+  line.reserve(shownName.size() + checksum.size() + 20);
+  if (escape)
+    line.push_back('\\');
+  if (form == ListForm::Gnu) {
+    line.append(checksum);
+    line.append("  ");
+    line.append(shownName);
+  } else {
+    const ListAlgorithmInfo* info = FindListAlgorithm(algorithm);
+    line.append(info == nullptr ? "" : info->tag);
+    line.append(" (");
+    line.append(shownName);
+    line.append(") = ");
+    line.append(checksum);
+  }
+  line.push_back('\n');
+  return line;
+}
+
+std::string NameRelativeToFolder(std::string_view path, std::string_view folder) {
+  std::string prefix(folder);
+  if (prefix.empty())
+    return std::string(path);
+  if (prefix.back() != '/')
+    prefix.push_back('/');
+  // A rest that starts with '/' ("/d//f") would read back as an absolute name of another file.
+  if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix &&
+      path[prefix.size()] != '/')
+    return std::string(path.substr(prefix.size()));
+  return std::string(path);
+}
+
+std::string BuildChecksumList(ListForm form, ListAlgorithm algorithm,
+                              const std::vector<ListRow>& rows, std::string_view listFolder) {
+  std::string text;
+  for (const ListRow& row : rows)
+    text +=
+        FormatListLine(form, algorithm, NameRelativeToFolder(row.path, listFolder), row.checksum);
+  return text;
+}

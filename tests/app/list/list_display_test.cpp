@@ -1,0 +1,111 @@
+// What the file list shows: row images that keep their colours while the list is disabled, and
+// long paths and checksums that stay readable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/main_window.h"
+#include "file_list/file_list.h"
+#include "image/geometry.h"
+#include "testing/test_hooks.h"
+#include "tests/support/app_fixture.h"
+#include "widgets/controls.h"
+#include "widgets/events.h"
+#include "widgets/window.h"
+
+namespace {
+
+class ListDisplayTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowMainWindowAndSettle();
+  }
+};
+
+bool CloseTo(platform::Colour got, platform::Colour want, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                 static_cast<int>((want >> shift) & 0xFF)) > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(ListDisplayTest, DisabledListKeepsTheColourOfEachRowImage) {
+  // The middle of each 16 × 16 row image: halfway down its vertical gradient (0xBBGGRR).
+  struct RowImage {
+    int image;
+    platform::Colour middle;
+  };
+  const RowImage table[] = {
+      {ImageRowQueued, 0xE2E2E2},  // light grey: #EFEFEF → #D6D6D6
+      {ImageRowBusy, 0xDA8545},    // blue: #5C9BEA → #2F6FCB
+      {ImageRowDone, 0x51B045},    // green: #5CC766 → #2E9A3C
+      {ImageRowFailed, 0x4541DE},  // red: #F0595C → #CC2A2F
+  };
+  for (const RowImage& row : table)
+    platform::ListAppendRow(MainWindow, FileList, "/some/file", row.image);
+  // Selected rows too: the image must not take the selection's tint either.
+  platform::ListSetSelected(MainWindow, FileList, 3, true);
+  platform::SetControlEnabled(MainWindow, FileList, false);
+
+  const platform::Pixels pixels = platform::GrabControl(MainWindow, FileList);
+  for (int row = 0; row < 4; ++row) {
+    const platform::Rect image = platform::ListRowImageRect(MainWindow, FileList, row);
+    ASSERT_GT(image.width, 0) << row;
+    const platform::Colour got = pixels.At(image.x + image.width / 2, image.y + image.height / 2);
+    EXPECT_TRUE(CloseTo(got, table[row].middle, 14))
+        << "row " << row << ": got " << std::hex << got << ", want " << table[row].middle;
+  }
+}
+
+TEST_F(ListDisplayTest, LongPathsKeepTheFileNameAndEveryCellShowsItsFullTextAsToolTip) {
+  std::string deep = "/home/someone";
+  for (int level = 0; level < 14; ++level)
+    deep += "/folder-number-" + std::to_string(level);
+  const std::string path = deep + "/the-file-name-to-see.iso";
+  platform::ListAppendRow(MainWindow, FileList, path, ImageRowDone);
+  const std::u16string checksum(128, u'a');  // SHA-512: wider than its column
+  platform::ListSetCellText(MainWindow, FileList, 0, 1, checksum);
+
+  const std::u16string shownPath = platform::ListCellShownText(MainWindow, FileList, 0, 0);
+  EXPECT_LT(shownPath.size(), path.size());
+  EXPECT_EQ(shownPath.substr(0, 5), u"/home");
+  EXPECT_NE(shownPath.find(u"\u2026"), std::u16string::npos);
+  const std::u16string name = u"the-file-name-to-see.iso";
+  ASSERT_GE(shownPath.size(), name.size());
+  EXPECT_EQ(shownPath.substr(shownPath.size() - name.size()), name);
+
+  const std::u16string shownChecksum = platform::ListCellShownText(MainWindow, FileList, 0, 1);
+  ASSERT_FALSE(shownChecksum.empty());
+  EXPECT_EQ(shownChecksum.back(), u'\u2026');
+
+  EXPECT_EQ(platform::ListCellToolTip(MainWindow, FileList, 0, 0),
+            std::u16string(path.begin(), path.end()));
+  EXPECT_EQ(platform::ListCellToolTip(MainWindow, FileList, 0, 1), checksum);
+}
+
+TEST_F(ListDisplayTest, CutChecksumKeepsItsEllipsisBesideTheVerticalScrollBar) {
+  // 64 digits: cut at the default size even before a scroll bar takes room.
+  const std::u16string checksum(64, u'7');
+  LayoutControls(platform::WindowClientSize(MainWindow).width,
+                 platform::WindowClientSize(MainWindow).height);
+  const int columnWidth = platform::ListColumnWidth(MainWindow, FileList, 1);
+  platform::ListAppendRow(MainWindow, FileList, "/a", ImageRowDone);
+  platform::ListSetCellText(MainWindow, FileList, 0, 1, checksum);
+  const std::u16string withoutScrollBar = platform::ListCellShownText(MainWindow, FileList, 0, 1);
+  for (int row = 1; row < 200; ++row)
+    platform::ListAppendRow(MainWindow, FileList, "/a", ImageRowDone);
+  platform::ProcessPendingWork();
+  const std::u16string besideScrollBar = platform::ListCellShownText(MainWindow, FileList, 0, 1);
+  // The column keeps its width and reaches under the scroll bar, so the text must be cut
+  // shorter than before, to end in a "…" the user can see.
+  ASSERT_FALSE(besideScrollBar.empty());
+  EXPECT_EQ(besideScrollBar.back(), u'\u2026');
+  EXPECT_LT(besideScrollBar.size(), withoutScrollBar.size());
+  EXPECT_EQ(platform::ListColumnWidth(MainWindow, FileList, 1), columnWidth);
+}
+
+}  // namespace

@@ -1,0 +1,415 @@
+// Verifying against expected checksums: lists taken in as rows, verdicts after the job, the
+// summary's extra line, pasted values, the list's context menu, and Save in list forms.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "checksum/checksum_list.h"
+#include "checksum/file_checksum.h"
+#include "core/event_loop.h"
+#include "dialogs/message_dialog.h"
+#include "file_list/file_list.h"
+#include "list/export.h"
+#include "list/intake.h"
+#include "list/verify.h"
+#include "os/text.h"
+#include "testing/readback.h"
+#include "testing/seams.h"
+#include "testing/test_hooks.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
+#include "tests/support/temp_folder.h"
+#include "widgets/clipboard.h"
+#include "widgets/controls.h"
+#include "widgets/events.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/menus.h"
+#include "widgets/toolkit.h"
+
+namespace {
+
+// SHA-256 and MD5 of "abc" (FIPS 180-2 appendix B.1, RFC 1321 appendix A.5).
+constexpr char kSha256Abc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+constexpr char kMd5Abc[] = "900150983cd24fb0d6963f7d28e17f72";
+constexpr char kWrongSha256[] = "0000000000000000000000000000000000000000000000000000000000000000";
+
+class VerifyTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    platform::RecordOpenedFoldersForTests(&openedFolders);
+  }
+  void TearDown() override {
+    platform::RecordOpenedFoldersForTests(nullptr);
+    platform::ScriptTextInputAnswers({});
+    MainWindowTest::TearDown();
+  }
+  void RunJob() {
+    DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
+    ASSERT_EQ(AppState.JobRunning, 1);
+    while (AppState.JobRunning == 1)
+      DispatchEvent(platform::WaitEvent());
+  }
+  // Computes the listed files with SHA-256, the summary answered and forgotten.
+  void ComputeWithSha256() {
+    platform::SetControlChecked(MainWindow, Sha2Option, true);
+    ChooseAlgorithm(Sha2Option);
+    platform::SetControlChecked(MainWindow, Bits256Option, true);
+    ScriptMessageDialogAnswers({0});
+    RunJob();
+    ClearShownMessageDialogs();
+  }
+  // Lists a folder of two files, "abc" and "abcd", and computes them, the summary answered.
+  void ComputeTwoFilesIn(const std::string& folder) {
+    temp.WriteFile(folder + "/a", "abc");
+    temp.WriteFile(folder + "/b", "abcd");
+    AddPath(temp.path() + folder);
+    ScriptMessageDialogAnswers({0});
+    RunJob();
+  }
+  int Rows() { return platform::ListRowCount(MainWindow, FileList); }
+  int Image(int row) { return platform::ListRowImage(MainWindow, FileList, row); }
+  std::u16string Cell(int row, int column) {
+    return platform::ListCellText(MainWindow, FileList, row, column);
+  }
+  std::u16string Expected(int row) { return platform::ListRowExpected(MainWindow, FileList, row); }
+  std::u16string LastDialog() {
+    return ShownMessageDialogs().empty() ? u"" : ShownMessageDialogs().back().text;
+  }
+  std::u16string BaseSummary(const char16_t* processed, const char16_t* failed) {
+    return FixtureText(u"tReqFINISHED") + u"\\n\\n" + FixtureText(u"tInfoFILESPROCESSED") + u"\t" +
+           processed + u"\\n" + FixtureText(u"tInfoERRORCALCULATE") + u"\t" + failed + u" " +
+           FixtureText(u"tInfoFILES");
+  }
+  // Three files beside a SHA256SUMS list: "good" as listed, "bad" listed with a wrong value,
+  // "gone" listed but missing.
+  std::string WriteSha256List() {
+    temp.WriteFile("dl/good", "abc");
+    temp.WriteFile("dl/bad", "abc");
+    return temp.WriteFile("dl/SHA256SUMS", std::string(kSha256Abc) + "  good\n" + kWrongSha256 +
+                                               " *bad\n" + kSha256Abc + "  gone\n");
+  }
+
+  TempFolder temp;
+  std::vector<std::string> openedFolders;
+};
+
+TEST(Verdicts, FollowTheExpectedAndComputedValues) {
+  const struct {
+    const char16_t* expected;
+    const char16_t* computed;
+    Verdict verdict;
+  } cases[] = {
+      {u"", u"", Verdict::None},          {u"", u"abcd", Verdict::None},
+      {u"abcd", u"abcd", Verdict::Match}, {u"abcd", u"abce", Verdict::Mismatch},
+      {u"abcd", u"", Verdict::Failed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RowVerdict(c.expected, c.computed), c.verdict)
+        << platform::Utf16ToUtf8(c.expected) << " / " << platform::Utf16ToUtf8(c.computed);
+  }
+}
+
+TEST(PastedChecksum, IgnoresWhiteSpaceAndCaseAndRefusesOtherText) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"  BA78 16bf\t8F01\r\n", u"ba7816bf8f01"},
+      {u"\u00a0abc\u00a0", u"abc"},
+      {u"", u""},
+      {u"   ", u""},
+      {u"sha256:abcd", u""},
+      {u"abcg", u""},
+      {u"0x12", u""},
+  };
+  for (const auto& [typed, normalised] : cases)
+    EXPECT_EQ(NormalisedChecksum(typed), normalised) << platform::Utf16ToUtf8(typed);
+}
+
+TEST_F(VerifyTest, ListRowsCarryTheirValuesAndSetTheOptionsToTheListsAlgorithm) {
+  platform::SetControlChecked(MainWindow, Md5Option, true);
+  ChooseAlgorithm(Md5Option);
+  ASSERT_TRUE(VerifyWithList(WriteSha256List()));
+  ASSERT_EQ(Rows(), 3);
+  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 1), temp.path() + "dl/bad");
+  EXPECT_EQ(Expected(0), platform::Utf8ToUtf16(kSha256Abc));
+  EXPECT_EQ(Expected(1), platform::Utf8ToUtf16(kWrongSha256));
+  EXPECT_EQ(Image(0), ImageRowQueued);
+  EXPECT_EQ(AppState.Algorithm, AlgorithmSha2);
+  EXPECT_TRUE(platform::IsControlChecked(MainWindow, Sha2Option));
+  EXPECT_FALSE(platform::IsControlChecked(MainWindow, Md5Option));
+  EXPECT_TRUE(platform::IsControlChecked(MainWindow, Bits256Option));
+  EXPECT_TRUE(platform::IsControlEnabled(MainWindow, Bits256Option));
+  EXPECT_TRUE(platform::IsControlEnabled(MainWindow, CalculateButton));
+  EXPECT_EQ(platform::ControlText(MainWindow, SourceField),
+            platform::Utf8ToUtf16(temp.path() + "dl/"));
+  EXPECT_TRUE(ShownMessageDialogs().empty());  // a clean list needs no word
+}
+
+TEST_F(VerifyTest, JobGivesMatchMismatchAndFailedVerdictsAndOneMoreSummaryLine) {
+  temp.WriteFile("other/plain", "abc");
+  AddPath(temp.path() + "other/plain");  // a row without an expected value, before the list
+  ASSERT_TRUE(VerifyWithList(WriteSha256List()));
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  EXPECT_EQ(Image(0), ImageRowDone);
+  EXPECT_EQ(Image(1), ImageRowDone);      // good
+  EXPECT_EQ(Image(2), ImageRowMismatch);  // bad
+  EXPECT_EQ(Image(3), ImageRowFailed);    // gone
+  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 0), u"");
+  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 1), u"");
+  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 2),
+            FixtureText(u"tInfoEXPECTED") + u" " + platform::Utf8ToUtf16(kWrongSha256) + u"\n" +
+                FixtureText(u"tInfoCOMPUTED") + u" " + platform::Utf8ToUtf16(kSha256Abc));
+  EXPECT_EQ(LastDialog(), BaseSummary(u"4\\4", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
+                              u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
+                              FixtureText(u"tInfoDIFFER"));
+
+  // Repaired and run again: the verdict and its tool tip follow the new result.
+  temp.WriteFile("dl/bad", "");
+  platform::ListSetRowExpected(MainWindow, FileList, 2,
+                               u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  EXPECT_EQ(Image(2), ImageRowDone);
+  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 2), u"");
+}
+
+TEST_F(VerifyTest, SummaryWithoutExpectedValuesIsTheUsualOne) {
+  ComputeTwoFilesIn("plain");
+  EXPECT_EQ(LastDialog(), BaseSummary(u"2\\2", u"0"));
+  EXPECT_EQ(Image(0), ImageRowDone);
+  EXPECT_EQ(Image(1), ImageRowDone);
+}
+
+TEST_F(VerifyTest, MixedOrDamagedListsKeepTheirGoodLinesAndSayWhatWasLeftOut) {
+  temp.WriteFile("mix/a", "abc");
+  const std::string list =
+      temp.WriteFile("mix/CHECKSUMS", "SHA256 (a) = " + std::string(kSha256Abc) +
+                                          "\nMD5 (a) = " + kMd5Abc + "\nnot a checksum line\n");
+  ScriptMessageDialogAnswers({0});
+  ASSERT_TRUE(VerifyWithList(list));
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqLISTSKIPPED") + u"\\n\\n" +
+                              FixtureText(u"tInfoMALFORMED") + u"\t1\\n" +
+                              FixtureText(u"tInfoOTHERALGORITHM") + u"\t1");
+}
+
+TEST_F(VerifyTest, ListsThatGiveNothingToCheckAddNoRowsAndWarn) {
+  const struct {
+    const char* name;
+    std::optional<std::string> content;  // nothing: no such file
+    const char16_t* warning;
+  } cases[] = {
+      {"missing.sha256", std::nullopt, u"tReqLISTERROR"},
+      {"empty.sha256", "\n; nothing here\n", u"tReqLISTERROR"},
+      {"blake.txt", "BLAKE2b (a) = " + std::string(128, 'a') + "\n", u"tReqLISTUNSUPPORTED"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.content ? temp.WriteFile(c.name, *c.content) : temp.PathOf(c.name);
+    ClearShownMessageDialogs();
+    ScriptMessageDialogAnswers({0});
+    EXPECT_FALSE(VerifyWithList(path)) << c.name;
+    EXPECT_EQ(Rows(), 0) << c.name;
+    EXPECT_EQ(LastDialog(), FixtureText(c.warning)) << c.name;
+    EXPECT_FALSE(platform::IsControlEnabled(MainWindow, CalculateButton)) << c.name;
+  }
+  // A folder or a FIFO in place of the list is refused the same way, without waiting.
+  ASSERT_EQ(mkfifo(temp.PathOf("pipe.md5").c_str(), 0600), 0);
+  for (const std::string& path : {temp.MakeFolder("folder.md5"), temp.PathOf("pipe.md5")}) {
+    ScriptMessageDialogAnswers({0});
+    EXPECT_FALSE(VerifyWithList(path)) << path;
+  }
+}
+
+TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
+  temp.WriteFile("p/one", "abc");
+  temp.WriteFile("p/two", "abcd");
+  temp.WriteFile("p/three", "abc");
+  AddPath(temp.path() + "p");  // one, three, two by name
+  ComputeWithSha256();
+
+  platform::ScriptTextInputAnswers(
+      {u" BA7816BF 8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\n"});
+  ScriptMessageDialogAnswers({0});
+  CompareWithChecksum();
+  EXPECT_EQ(platform::ListSelectedRows(MainWindow, FileList), (std::vector<int>{0, 1}));
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqMATCHFOUND") + u"\\n\\none\\nthree");
+  EXPECT_TRUE(platform::IsControlEnabled(MainWindow, DeleteButton));
+
+  const struct {
+    const char16_t* typed;
+    const char16_t* notice;
+  } refused[] = {{u"ffff", u"tReqNOMATCH"}, {u"not hex", u"tReqNOTCHECKSUM"}};
+  for (const auto& c : refused) {
+    platform::ScriptTextInputAnswers({c.typed});
+    ScriptMessageDialogAnswers({0});
+    CompareWithChecksum();
+    EXPECT_EQ(LastDialog(), FixtureText(c.notice));
+    EXPECT_EQ(platform::ListSelectedRows(MainWindow, FileList), (std::vector<int>{0, 1}));
+  }
+  // Cancelled: nothing happens at all.
+  ClearShownMessageDialogs();
+  platform::ScriptTextInputAnswers({std::nullopt});
+  CompareWithChecksum();
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+}
+
+TEST_F(VerifyTest, PastedValueBeforeAJobBecomesTheExpectedValueOfTheSelectedRows) {
+  temp.WriteFile("q/a", "abc");
+  temp.WriteFile("q/b", "abc");
+  AddPath(temp.path() + "q");
+  platform::ListSetSelected(MainWindow, FileList, 1, true);
+  platform::ScriptTextInputAnswers({u"FFFF ffff"});
+  ScriptMessageDialogAnswers({0});
+  CompareWithChecksum();
+  EXPECT_EQ(Expected(0), u"");
+  EXPECT_EQ(Expected(1), u"ffffffff");
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqEXPECTEDSET"));
+
+  // Nothing selected: the value is meant for every row (typically the one download added).
+  platform::ListSetSelected(MainWindow, FileList, 1, false);
+  platform::ScriptTextInputAnswers({u"352441c2"});
+  ScriptMessageDialogAnswers({0, 0});
+  CompareWithChecksum();
+  EXPECT_EQ(Expected(0), u"352441c2");
+  EXPECT_EQ(Expected(1), u"352441c2");
+  RunJob();  // CRC32 of "abc", as zlib computes it
+  EXPECT_EQ(Image(0), ImageRowDone);
+  EXPECT_EQ(Image(1), ImageRowDone);
+}
+
+TEST_F(VerifyTest, ContextMenuFollowsTheSelectionAndClosesDuringAJob) {
+  const auto enabled = [](int item) { return platform::IsMenuItemEnabled(MainWindow, item); };
+  const auto opening = [] {
+    DispatchEvent({platform::EventKind::Custom, MainWindow, EventListMenuOpening, {}});
+  };
+  opening();
+  EXPECT_TRUE(enabled(MenuVerifyList));
+  for (int item : {MenuCompare, MenuCopyChecksum, MenuCopyPath, MenuOpenFolder, MenuRemove})
+    EXPECT_FALSE(enabled(item)) << item;
+
+  temp.WriteFile("m/a", "abc");
+  AddPath(temp.path() + "m");
+  platform::ListSetSelected(MainWindow, FileList, 0, true);
+  opening();
+  for (int item : {MenuVerifyList, MenuCompare, MenuCopyPath, MenuOpenFolder, MenuRemove})
+    EXPECT_TRUE(enabled(item)) << item;
+  EXPECT_FALSE(enabled(MenuCopyChecksum));  // nothing computed yet
+
+  AppState.JobRunning = 1;
+  opening();
+  for (int item : {MenuVerifyList, MenuCompare, MenuCopyPath, MenuOpenFolder, MenuRemove})
+    EXPECT_FALSE(enabled(item)) << item;
+  AppState.JobRunning = 0;
+
+  // The Menu key asks for the menu through the same path as a right-click.
+  platform::DiscardQueuedEvents();
+  EXPECT_TRUE(platform::SimulateListContextMenu(MainWindow, FileList));
+  const std::optional<platform::Event> asked = platform::PollEvent();
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(asked->kind, platform::EventKind::Custom);
+  EXPECT_EQ(asked->id, EventListMenuOpening);
+}
+
+TEST_F(VerifyTest, ContextMenuCommandsCopyOpenAndRemove) {
+  ComputeTwoFilesIn("c");
+  platform::ListSetSelected(MainWindow, FileList, 0, true);
+  platform::ListSetSelected(MainWindow, FileList, 1, true);
+  DispatchEvent({platform::EventKind::Custom, MainWindow, EventListMenuOpening, {}});
+
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuCopyChecksum, {}});
+  EXPECT_EQ(platform::ClipboardText(), Cell(0, 1) + u"\n" + Cell(1, 1));
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuCopyPath, {}});
+  EXPECT_EQ(platform::ClipboardText(), Cell(0, 0) + u"\n" + Cell(1, 0));
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuOpenFolder, {}});
+  EXPECT_EQ(openedFolders, std::vector<std::string>{temp.path() + "c/"});
+
+  // Remove asks the Remove button's question; "no" keeps the rows.
+  ClearShownMessageDialogs();
+  ScriptMessageDialogAnswers({0});
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuRemove, {}});
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqDELETE"));
+  EXPECT_EQ(Rows(), 2);
+  ScriptMessageDialogAnswers({1});
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuRemove, {}});
+  EXPECT_EQ(Rows(), 0);
+}
+
+class SaveListTest : public VerifyTest {
+ protected:
+  // Two pairs, as every language gives them: the list forms are then the third and fourth.
+  static constexpr char16_t kTextFilter[] = u"Text files|*.txt|All files|*";
+  void SetUp() override {
+    VerifyTest::SetUp();
+    AppState.StringTable[u"tReqSAVEPATTERN"] = kTextFilter;
+  }
+  // Computes SHA-256 over "sub/good", "top" and a missing file, with the Save dialog's filter
+  // `filter` chosen, and saves to "sums" in the temporary folder.
+  std::string SaveAs(int filter, const std::string& name = "sums") {
+    temp.WriteFile("sub/good", "abc");
+    temp.WriteFile("top", "abc");
+    AddPath(temp.path() + "sub/good");
+    AddPath(temp.path() + "top");
+    platform::ListAppendRow(MainWindow, FileList, temp.path() + "vanished", ImageRowQueued);
+    ComputeWithSha256();
+    platform::ScriptFileDialogAnswers({{temp.path() + name}});
+    platform::ScriptSaveFilterChoice(filter);
+    ScriptMessageDialogAnswers({0});
+    SaveResults();
+    return temp.path() + name;
+  }
+};
+
+TEST_F(SaveListTest, TextFormatStaysFirstAndTheListFormsFollow) {
+  const std::string saved = SaveAs(0);
+  EXPECT_EQ(platform::LastFileDialog().filter,
+            kTextFilter + (u"|" + FixtureText(u"tReqSAVELISTGNU")) + u"|*.sha256|" +
+                FixtureText(u"tReqSAVELISTBSD") + u"|*.sha256");
+  // The text format is unchanged: every row, failed ones too, with CR LF, and no notice.
+  EXPECT_EQ(ReadFileBytes(saved + ".txt"), temp.path() + "sub/good," + kSha256Abc + "\r\n" +
+                                               temp.path() + "top," + kSha256Abc + "\r\n" +
+                                               temp.path() + "vanished,\r\n");
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+}
+
+struct ListFormCase {
+  int filter;
+  const char* lines;  // "%s" stands for the checksum of "abc"
+};
+
+class SaveListFormTest : public SaveListTest, public testing::WithParamInterface<ListFormCase> {};
+
+TEST_P(SaveListFormTest, FailedRowsAreLeftOutAndCountedAndOurReaderGetsTheRowsBack) {
+  const ListFormCase& c = GetParam();
+  const std::string saved = SaveAs(c.filter);
+  std::string expected = c.lines;
+  for (size_t at; (at = expected.find("%s")) != std::string::npos;)
+    expected.replace(at, 2, kSha256Abc);
+  EXPECT_EQ(ReadFileBytes(saved + ".sha256"), expected);
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqSAVELEFTOUT") + u"\\n\\n" +
+                              FixtureText(u"tInfoERRORCALCULATE") + u"\t1 " +
+                              FixtureText(u"tInfoFILES"));
+  const std::optional<ChecksumList> read = ReadChecksumList(saved + ".sha256");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->algorithm, ListAlgorithm::Sha256);
+  ASSERT_EQ(read->entries.size(), 2u);
+  EXPECT_EQ(read->entries[0].path, temp.path() + "sub/good");
+  EXPECT_EQ(read->entries[1].path, temp.path() + "top");
+}
+
+INSTANTIATE_TEST_SUITE_P(GnuAndBsd, SaveListFormTest,
+                         testing::Values(ListFormCase{2, "%s  sub/good\n%s  top\n"},
+                                         ListFormCase{3,
+                                                      "SHA256 (sub/good) = %s\n"
+                                                      "SHA256 (top) = %s\n"}));
+
+TEST_F(SaveListTest, SavedGnuListPassesTheSystemsChecker) {
+  if (std::system("command -v sha256sum >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "sha256sum is not installed";
+  const std::string saved = SaveAs(2);
+  const std::string command =
+      "cd '" + temp.path() + "' && sha256sum --quiet -c '" + saved + ".sha256' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace

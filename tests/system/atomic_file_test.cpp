@@ -1,0 +1,339 @@
+#include "os/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os/files.h"
+#include "tests/support/system_seams.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+uint64_t g_nextToken = 0;
+uint64_t CountingTokens() {
+  return g_nextToken++;
+}
+uint64_t AlwaysTokenOne() {
+  return 1;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::SetTemporaryTokenSourceForTests(nullptr); }
+  TempFolder folder_;
+};
+
+TEST_F(AtomicFile, ReplacesContentKeepingPermissions) {
+  const std::string path = folder_ / "settings.prefs";
+  WriteBytes(path, "old content that is longer than the new one");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(PermissionsOf(path), 0640u);
+  EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"settings.prefs"});
+}
+
+TEST_F(AtomicFile, NewFileGetsTheUsualPermissionsLessTheUmask) {
+  const mode_t saved = umask(027);
+  const bool written = platform::WriteFileAtomically(folder_ / "new.prefs", "x");
+  umask(saved);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(PermissionsOf(folder_ / "new.prefs"), 0640u);
+}
+
+TEST_F(AtomicFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
+  const std::string path = folder_ / "settings.prefs";
+  WriteBytes(path, "old");
+  ASSERT_EQ(mkdir((folder_ / "folder").c_str(), 0755), 0);
+  WriteBytes(folder_ / "folder/inside", "inside");
+  const std::vector<std::string> before = NamesIn(folder_.path());
+
+  EXPECT_FALSE(platform::WriteFileAtomically(folder_ / "folder", "new"));
+  EXPECT_FALSE(platform::WriteFileAtomically(folder_ / "missing/settings.prefs", "new"));
+  EXPECT_FALSE(platform::WriteFileAtomically("", "new"));
+
+  // A write that fails half-way: the file size limit stops it after the first kilobyte.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = platform::WriteFileAtomically(path, std::string(65536, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_FALSE(written);
+
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(NamesIn(folder_.path()), before);
+  EXPECT_EQ(NamesIn(folder_ / "folder"), std::vector<std::string>{"inside"});
+}
+
+TEST_F(AtomicFile, LinkPlantedUnderTheTemporaryNameIsNotFollowed) {
+  const std::string path = folder_ / "settings.prefs";
+  WriteBytes(path, "old");
+  WriteBytes(folder_ / "victim", "secret");
+  // Someone who guessed the first two names: one link to a file, one leading nowhere.
+  const std::string planted = platform::TemporarySiblingPath(path, 1);
+  const std::string dangling = platform::TemporarySiblingPath(path, 2);
+  ASSERT_EQ(symlink((folder_ / "victim").c_str(), planted.c_str()), 0);
+  ASSERT_EQ(symlink((folder_ / "created-through-link").c_str(), dangling.c_str()), 0);
+  const std::vector<std::string> before = NamesIn(folder_.path());
+
+  g_nextToken = 1;
+  platform::SetTemporaryTokenSourceForTests(CountingTokens);
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
+
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(ReadBytes(folder_ / "victim"), "secret");
+  EXPECT_TRUE(IsLink(planted));
+  EXPECT_TRUE(IsLink(dangling));
+  EXPECT_EQ(NamesIn(folder_.path()), before);  // nothing created through the dangling link
+}
+
+TEST_F(AtomicFile, GivesUpWhenEveryTemporaryNameIsTaken) {
+  const std::string path = folder_ / "settings.prefs";
+  WriteBytes(path, "old");
+  ASSERT_EQ(symlink("victim", platform::TemporarySiblingPath(path, 1).c_str()), 0);
+  const std::vector<std::string> before = NamesIn(folder_.path());
+  platform::SetTemporaryTokenSourceForTests(AlwaysTokenOne);
+  EXPECT_FALSE(platform::WriteFileAtomically(path, "new"));
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(NamesIn(folder_.path()), before);
+}
+
+TEST_F(AtomicFile, LinkedTargetStaysALinkAndItsFileIsReplaced) {
+  ASSERT_EQ(mkdir((folder_ / "dotfiles").c_str(), 0755), 0);
+  WriteBytes(folder_ / "dotfiles/settings.prefs", "old");
+  ASSERT_EQ(chmod((folder_ / "dotfiles/settings.prefs").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("dotfiles/settings.prefs", (folder_ / "settings.prefs").c_str()), 0);
+  ASSERT_TRUE(platform::WriteFileAtomically(folder_ / "settings.prefs", "new"));
+  EXPECT_TRUE(IsLink(folder_ / "settings.prefs"));
+  EXPECT_EQ(ReadBytes(folder_ / "dotfiles/settings.prefs"), "new");
+  EXPECT_EQ(PermissionsOf(folder_ / "dotfiles/settings.prefs"), 0600u);
+  EXPECT_EQ(NamesIn(folder_ / "dotfiles"), std::vector<std::string>{"settings.prefs"});
+}
+
+TEST_F(AtomicFile, FileTheUserMayNotWriteIsNotReplaced) {
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0777), 0);
+  const std::string path = folder_ / "readonly.prefs";
+  WriteBytes(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(RunWithoutPrivileges([&path] {
+              return !platform::CanReplaceFileAtomically(path) &&
+                     !platform::WriteFileAtomically(path, "new");
+            }),
+            true);
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"readonly.prefs"});
+}
+
+TEST_F(AtomicFile, LongestFileNameStillGetsATemporaryName) {
+  const std::string path = folder_ / std::string(255, 'n');
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "first"));
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "second"));
+  EXPECT_EQ(ReadBytes(path), "second");
+  EXPECT_EQ(NamesIn(folder_.path()).size(), 1u);
+}
+
+TEST_F(AtomicFile, ReplaceabilityIsJudgedWithoutTouchingAnything) {
+  ASSERT_EQ(mkdir((folder_ / "folder").c_str(), 0755), 0);
+  WriteBytes(folder_ / "file", "x");
+  EXPECT_TRUE(platform::CanReplaceFileAtomically(folder_ / "file"));
+  EXPECT_TRUE(platform::CanReplaceFileAtomically(folder_ / "absent"));
+  EXPECT_FALSE(platform::CanReplaceFileAtomically(folder_ / "folder"));
+  EXPECT_FALSE(platform::CanReplaceFileAtomically(folder_ / "missing/absent"));
+  EXPECT_FALSE(platform::CanReplaceFileAtomically(folder_ / "file/below-a-file"));
+  EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string>{"file", "folder"}));
+}
+
+// Two users without accounts, for the cases where one plants something for the other.
+constexpr uid_t kSaver = 60102;
+constexpr uid_t kOtherUser = 60101;
+
+void SetModeAndOwner(const std::string& path, mode_t mode, uid_t owner) {
+  ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+  if (mode != 0) {
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+  }
+}
+
+// A link planted in a shared sticky folder (/tmp) by another user must not lead the saver's
+// write to the saver's own file; links the kernel would follow there still work.
+TEST_F(AtomicFile, LinkInASharedStickyFolderIsFollowedOnlyAsTheKernelWould) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to act as two users";
+  }
+  const struct {
+    const char* label;
+    mode_t folderMode;
+    uid_t linkOwner;  // root owns the folder
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky shared folder", 01777, kOtherUser, false},
+      {"the saver's own link there", 01777, kSaver, true},
+      {"the folder owner's link there", 01777, 0, true},
+      {"another user's link in a shared folder without the sticky bit", 0777, kOtherUser, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder scratch;
+    const std::string shared = scratch / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    SetModeAndOwner(shared, c.folderMode, 0);
+    const std::string important = shared + "/important.txt";
+    WriteBytes(important, "important");
+    SetModeAndOwner(important, 0644, kSaver);
+    const std::string link = shared + "/Checksum.txt";
+    ASSERT_EQ(symlink("important.txt", link.c_str()), 0);
+    SetModeAndOwner(link, 0, c.linkOwner);
+
+    EXPECT_EQ(RunAsUser(kSaver, [&link] { return platform::WriteFileAtomically(link, "saved"); }),
+              c.followed);
+    EXPECT_EQ(ReadBytes(important), c.followed ? "saved" : "important");
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{"Checksum.txt", "important.txt"}));
+  }
+}
+
+// Sets a file's times `seconds` into the past, as if it had been left there that long ago.
+void Age(const std::string& path, int seconds) {
+  const timespec then = {time(nullptr) - seconds, 0};
+  const timespec times[] = {then, then};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Temporary files that killed writers left for a target are removed by the next write of that
+// target; nothing that might be another writer's work in progress or someone else's file is.
+TEST_F(AtomicFile, NextWriteRemovesOnlyOurOwnStaleTemporaryFiles) {
+  const std::string target = folder_ / "Checksum.txt";
+  WriteBytes(target, "old");
+  const std::string stale = platform::TemporarySiblingPath(target, 0xabc);
+  const std::string fresh = platform::TemporarySiblingPath(target, 0xdef);
+  const std::string otherTarget = platform::TemporarySiblingPath(folder_ / "Other.txt", 0xabc);
+  const std::string lookalike = folder_ / ".Checksum.txt.sumvane-notes.tmp";
+  const std::string staleLink = platform::TemporarySiblingPath(target, 0x123);
+  for (const std::string& path : {stale, fresh, otherTarget, lookalike})
+    WriteBytes(path, "left over");
+  ASSERT_EQ(symlink("Checksum.txt", staleLink.c_str()), 0);
+  for (const std::string& path : {stale, otherTarget, lookalike, staleLink})
+    Age(path, 120);
+  std::vector<std::string> kept = {fresh, otherTarget, lookalike, staleLink};
+  if (geteuid() == 0) {
+    const std::string othersStale = platform::TemporarySiblingPath(target, 0x456);
+    WriteBytes(othersStale, "another user's");
+    SetModeAndOwner(othersStale, 0600, kOtherUser);
+    Age(othersStale, 120);
+    kept.push_back(othersStale);
+  }
+
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "new"));
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_FALSE(ReadBytes(stale).has_value());
+  for (const std::string& path : kept)
+    EXPECT_TRUE(IsLink(path) || ReadBytes(path).has_value()) << path;
+}
+
+// The name of a temporary file of `target` in the folder, empty when there is none.
+std::string TemporaryFileIn(const TempFolder& folder, const std::string& target) {
+  for (const std::string& name : NamesIn(folder.path())) {
+    if (name != target)
+      return name;
+  }
+  return {};
+}
+
+// A writer killed during a large write leaves its temporary file; once that is older than any
+// write could take, the next write of the same target leaves none.
+TEST_F(AtomicFile, WriterKilledMidWriteLeavesNothingAfterTheNextWrite) {
+  const std::string target = folder_ / "Checksum.txt";
+  WriteBytes(target, "old");
+  const std::string big(size_t{128} << 20, 'x');
+  int kills = 0;
+  for (int attempt = 0; attempt < 20 && kills < 3; ++attempt) {
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+      _exit(platform::WriteFileAtomically(target, big) ? 0 : 1);
+    // Kill it as soon as its temporary file shows, as a logout or "kill -9" would.
+    std::string left;
+    for (int poll = 0; poll < 20000 && left.empty(); ++poll) {
+      left = TemporaryFileIn(folder_, "Checksum.txt");
+      if (left.empty())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      int status = 0;
+      if (left.empty() && waitpid(writer, &status, WNOHANG) == writer)
+        break;  // finished before it could be caught; try again
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    if (!left.empty())
+      ++kills;
+  }
+  ASSERT_GT(kills, 0) << "no writer was caught mid-write";
+  for (const std::string& name : NamesIn(folder_.path())) {
+    if (name != "Checksum.txt")
+      Age(folder_ / name, 120);
+  }
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "after"));
+  EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"Checksum.txt"});
+  EXPECT_EQ(ReadBytes(target), "after");
+}
+
+// A file the user may write, in a folder that takes no new file (or no rename over that file),
+// is still written: in place. A new file there is refused as before.
+TEST_F(AtomicFile, WritableFileInAFolderThatRefusesIsWrittenInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  const struct {
+    const char* label;
+    mode_t folderMode;
+    uid_t fileOwner;
+  } cases[] = {
+      {"read-only folder", 0555, kSaver},
+      {"another user's file in a sticky shared folder", 01777, kOtherUser},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder scratch;
+    const std::string folder = scratch / "program";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/Sumvane.prefs";
+    WriteBytes(file, "old content, longer than the new");
+    SetModeAndOwner(file, 0666, c.fileOwner);
+    SetModeAndOwner(folder, c.folderMode, 0);
+    const std::string absent = folder + "/absent.prefs";
+    EXPECT_EQ(RunAsUser(kSaver,
+                        [&] {
+                          return platform::CanReplaceFileAtomically(file) &&
+                                 platform::WriteFileAtomically(file, "new") &&
+                                 (c.folderMode != 0555 ||
+                                  (!platform::CanReplaceFileAtomically(absent) &&
+                                   !platform::WriteFileAtomically(absent, "new")));
+                        }),
+              true);
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_EQ(PermissionsOf(file), 0666u);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Sumvane.prefs"});
+  }
+}
+
+}  // namespace
