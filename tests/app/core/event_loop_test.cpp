@@ -10,6 +10,7 @@
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
@@ -182,6 +183,7 @@ TEST_F(EventLoopTest, WindowRefusesToShrinkBelowTheMinimum) {
 }
 
 struct QuitCase {
+  const char* name;
   bool fromCloseBox;
   int64_t jobRunning;
   int answer;
@@ -203,16 +205,21 @@ TEST_P(QuitTest, AsksTheRightQuestionAndActsOnTheAnswer) {
   EXPECT_EQ(AppState.JobCancelled, c.cancels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, QuitTest,
-                         testing::Values(QuitCase{false, 0, 0, u"tReqSURETOEXIT", 0, 0},
-                                         QuitCase{false, 0, 1, u"tReqSURETOEXIT", 1, 0},
-                                         QuitCase{true, 0, 1, u"tReqSURETOEXIT", 1, 0},
-                                         QuitCase{true, 0, 0, u"tReqSURETOEXIT", 0, 0},
-                                         QuitCase{true, 1, 0, u"tReqINPROGRESSQUIT", 0, 0},
-                                         QuitCase{true, 1, 1, u"tReqINPROGRESSQUIT", 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Flows, QuitTest,
+    testing::Values(QuitCase{"MenuQuitAnsweredNoStays", false, 0, 0, u"tReqSURETOEXIT", 0, 0},
+                    QuitCase{"MenuQuitAnsweredYesQuits", false, 0, 1, u"tReqSURETOEXIT", 1, 0},
+                    QuitCase{"CloseBoxAnsweredYesQuits", true, 0, 1, u"tReqSURETOEXIT", 1, 0},
+                    QuitCase{"CloseBoxAnsweredNoStays", true, 0, 0, u"tReqSURETOEXIT", 0, 0},
+                    QuitCase{"CloseDuringJobAnsweredNoStays", true, 1, 0, u"tReqINPROGRESSQUIT", 0,
+                             0},
+                    QuitCase{"CloseDuringJobAnsweredYesCancelsAndQuits", true, 1, 1,
+                             u"tReqINPROGRESSQUIT", 1, 1}),
+    CaseName());
 
 // Which question each event leads to, through the dispatch table.
 struct DispatchCase {
+  const char* name;
   Event event;
   const char16_t* question;  // nullptr: no dialog
 };
@@ -234,16 +241,31 @@ TEST_P(DispatchTest, RoutesEventsToTheirCommands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DispatchTest,
-    testing::Values(DispatchCase{{EventKind::Control, MainWindow, DeleteButton, {}}, u"tReqDELETE"},
-                    DispatchCase{{EventKind::Control, MainWindow, DeleteAllButton, {}},
-                                 u"tReqDELETEALL"},
-                    DispatchCase{{EventKind::Menu, MainWindow, MenuQuit, {}}, u"tReqSURETOEXIT"},
-                    DispatchCase{{EventKind::Close, MainWindow, -1, {}}, u"tReqSURETOEXIT"},
-                    DispatchCase{{EventKind::Control, AboutWindow, DeleteAllButton, {}}, nullptr},
-                    DispatchCase{{EventKind::Control, 7, DeleteAllButton, {}}, nullptr},
-                    DispatchCase{{EventKind::Control, MainWindow, SourceFrame, {}}, nullptr},
-                    DispatchCase{{EventKind::Drop, MainWindow, SaveButton, {"/nowhere"}}, nullptr},
-                    DispatchCase{{EventKind::Key, MainWindow, platform::KeyReturn, {}}, nullptr}));
+    testing::Values(
+        DispatchCase{"RemoveAsksToRemove",
+                     {EventKind::Control, MainWindow, DeleteButton, {}},
+                     u"tReqDELETE"},
+        DispatchCase{"RemoveAllAsksToRemoveAll",
+                     {EventKind::Control, MainWindow, DeleteAllButton, {}},
+                     u"tReqDELETEALL"},
+        DispatchCase{
+            "QuitMenuAsksToQuit", {EventKind::Menu, MainWindow, MenuQuit, {}}, u"tReqSURETOEXIT"},
+        DispatchCase{
+            "CloseBoxAsksToQuit", {EventKind::Close, MainWindow, -1, {}}, u"tReqSURETOEXIT"},
+        DispatchCase{"OtherWindowIsIgnored",
+                     {EventKind::Control, AboutWindow, DeleteAllButton, {}},
+                     nullptr},
+        DispatchCase{
+            "UnknownWindowIsIgnored", {EventKind::Control, 7, DeleteAllButton, {}}, nullptr},
+        DispatchCase{
+            "FrameClickIsIgnored", {EventKind::Control, MainWindow, SourceFrame, {}}, nullptr},
+        DispatchCase{"DropOfAMissingFileAsksNothing",
+                     {EventKind::Drop, MainWindow, SaveButton, {"/nowhere"}},
+                     nullptr},
+        DispatchCase{"ReturnKeyAsksNothing",
+                     {EventKind::Key, MainWindow, platform::KeyReturn, {}},
+                     nullptr}),
+    CaseName());
 
 TEST_F(EventLoopTest, AlgorithmOptionEventsChooseTheAlgorithm) {
   DispatchEvent({EventKind::Control, MainWindow, Sha2Option, {}});

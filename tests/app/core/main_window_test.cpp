@@ -7,6 +7,7 @@
 #include "image/geometry.h"
 #include "testing/readback.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/case_name.h"
 #include "widgets/controls.h"
 #include "widgets/images.h"
 #include "widgets/menus.h"
@@ -115,6 +116,7 @@ TEST_F(MainWindowTest, StartsIdleWithOnlyBrowseAmongTheButtons) {
 }
 
 struct RestoreCase {
+  const char* name;
   int64_t algorithm;
   int64_t bits;
   int checkedAlgorithm;  // -1: none
@@ -137,14 +139,16 @@ TEST_P(RestoreSelectionsTest, SelectsStoredOptionsAndEnablesDigestSizes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredValues, RestoreSelectionsTest,
-                         testing::Values(RestoreCase{0, 0, Crc32Option, Bits224Option, false},
-                                         RestoreCase{1, 1, Md5Option, Bits256Option, false},
-                                         RestoreCase{2, 3, Sha1Option, Bits512Option, false},
-                                         RestoreCase{3, 2, Sha2Option, Bits384Option, true},
-                                         RestoreCase{4, 3, Sha3Option, Bits512Option, true},
-                                         RestoreCase{7, 1, -1, Bits256Option, true},
-                                         RestoreCase{-1, 7, -1, -1, true},
-                                         RestoreCase{0, 7, Crc32Option, -1, false}));
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, RestoreSelectionsTest,
+    testing::Values(RestoreCase{"Crc32", 0, 0, Crc32Option, Bits224Option, false},
+                    RestoreCase{"Md5", 1, 1, Md5Option, Bits256Option, false},
+                    RestoreCase{"Sha1", 2, 3, Sha1Option, Bits512Option, false},
+                    RestoreCase{"Sha2With384Bits", 3, 2, Sha2Option, Bits384Option, true},
+                    RestoreCase{"Sha3With512Bits", 4, 3, Sha3Option, Bits512Option, true},
+                    RestoreCase{"UnknownAlgorithmSelectsNone", 7, 1, -1, Bits256Option, true},
+                    RestoreCase{"UnknownAlgorithmAndSizeSelectNothing", -1, 7, -1, -1, true},
+                    RestoreCase{"Crc32WithUnknownSize", 0, 7, Crc32Option, -1, false}),
+    CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
@@ -92,6 +93,7 @@ TEST_F(MessageDialogTest, BackslashNBreaksLinesInEitherCaseOnly) {
 }
 
 struct CaptionCase {
+  const char* name;
   const char16_t* buttons;
   bool twoButtons;
   const char16_t* rightCaption;  // with yes first, the first caption stands at the right
@@ -112,11 +114,13 @@ TEST_P(CaptionTest, SplitsCaptionsAtTheFirstTwoSeparators) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, CaptionTest,
-                         testing::Values(CaptionCase{u"Only", false, u"Only", u""},
-                                         CaptionCase{u"No|Yes", true, u"No", u"Yes"},
-                                         CaptionCase{u"No|Yes|Maybe", true, u"No", u"Yes"},
-                                         CaptionCase{u"|Yes", true, u"", u"Yes"}));
+INSTANTIATE_TEST_SUITE_P(
+    Separators, CaptionTest,
+    testing::Values(CaptionCase{"OneCaptionOneButton", u"Only", false, u"Only", u""},
+                    CaptionCase{"TwoCaptions", u"No|Yes", true, u"No", u"Yes"},
+                    CaptionCase{"ThirdCaptionIgnored", u"No|Yes|Maybe", true, u"No", u"Yes"},
+                    CaptionCase{"EmptyFirstCaption", u"|Yes", true, u"", u"Yes"}),
+    CaseName());
 
 TEST_F(MessageDialogTest, ButtonOrderFollowsYesFirst) {
   AppState.DialogYesFirst = 0;

@@ -20,6 +20,7 @@
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/app_seams.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 #include "widgets/controls.h"
@@ -193,6 +194,7 @@ TEST_F(JobTest, SpecialFilesFailWithoutBlockingTheJob) {
 }
 
 struct CancelCase {
+  const char* name;
   int answer;
   const char16_t* firstLine;
   const char16_t* processed;
@@ -222,9 +224,11 @@ TEST_P(CancelTest, CancelAtTheThirdOfTenRows) {
   EXPECT_EQ(AppState.CancelRequested, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CancelTest,
-                         testing::Values(CancelCase{1, u"tReqCANCELLED", u"3\\10", 3},
-                                         CancelCase{0, u"tReqFINISHED", u"10\\10", 10}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CancelTest,
+    testing::Values(CancelCase{"YesStopsAfterTheRowInHand", 1, u"tReqCANCELLED", u"3\\10", 3},
+                    CancelCase{"NoRunsToTheEnd", 0, u"tReqFINISHED", u"10\\10", 10}),
+    CaseName());
 
 TEST_F(JobTest, EndOfJobPostedAsTheCancelQuestionOpensIsNotLost) {
   AddFiles(2);
@@ -262,6 +266,7 @@ TEST_F(JobTest, CalculatingTwiceResetsEveryRowFirst) {
 }
 
 struct DigestCase {
+  const char* name;
   int64_t algorithm;
   int64_t bits;  // 7: no digest-size option selected
   size_t digits;
@@ -282,10 +287,13 @@ TEST_P(DigestSizeTest, RowsGetTheDigestOfTheChosenSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DigestSizeTest,
-                         testing::Values(DigestCase{1, 0, 32}, DigestCase{2, 0, 40},
-                                         DigestCase{3, 2, 96}, DigestCase{4, 0, 56},
-                                         DigestCase{3, 7, 64}, DigestCase{4, 7, 64},
-                                         DigestCase{4, 3, 128}));
+                         testing::Values(DigestCase{"Md5", 1, 0, 32}, DigestCase{"Sha1", 2, 0, 40},
+                                         DigestCase{"Sha2With384Bits", 3, 2, 96},
+                                         DigestCase{"Sha3With224Bits", 4, 0, 56},
+                                         DigestCase{"Sha2WithNoSizeSelectedGives256Bits", 3, 7, 64},
+                                         DigestCase{"Sha3WithNoSizeSelectedGives256Bits", 4, 7, 64},
+                                         DigestCase{"Sha3With512Bits", 4, 3, 128}),
+                         CaseName());
 
 TEST_F(JobTest, AlgorithmOutsideTheRangeFailsEveryRow) {
   OpenFreshMainWindow(9, 0);

@@ -18,6 +18,7 @@
 #include "testing/seams.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 #include "widgets/clipboard.h"
@@ -373,6 +374,7 @@ TEST_F(SaveListTest, TextFormatStaysFirstAndTheListFormsFollow) {
 }
 
 struct ListFormCase {
+  const char* name;
   int filter;
   const char* lines;  // "%s" stands for the checksum of "abc"
 };
@@ -398,10 +400,11 @@ TEST_P(SaveListFormTest, FailedRowsAreLeftOutAndCountedAndOurReaderGetsTheRowsBa
 }
 
 INSTANTIATE_TEST_SUITE_P(GnuAndBsd, SaveListFormTest,
-                         testing::Values(ListFormCase{2, "%s  sub/good\n%s  top\n"},
-                                         ListFormCase{3,
+                         testing::Values(ListFormCase{"GnuList", 2, "%s  sub/good\n%s  top\n"},
+                                         ListFormCase{"BsdTaggedList", 3,
                                                       "SHA256 (sub/good) = %s\n"
-                                                      "SHA256 (top) = %s\n"}));
+                                                      "SHA256 (top) = %s\n"}),
+                         CaseName());
 
 TEST_F(SaveListTest, SavedGnuListPassesTheSystemsChecker) {
   if (std::system("command -v sha256sum >/dev/null 2>&1") != 0)
