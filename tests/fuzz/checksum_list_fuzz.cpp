@@ -45,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                        "x.md5", "a.sha3-512", "r.txt"};
   const uint8_t selector = data[0];
   const char* listName = kNames[selector % std::size(kNames)];
-  const ListAlgorithm wanted = (selector & 0x80) != 0
-                                   ? static_cast<ListAlgorithm>((selector >> 3) % 17)
-                                   : ListAlgorithm::None;
+  const Algorithm wanted =
+      (selector & 0x80) != 0 ? static_cast<Algorithm>((selector >> 3) % 17) : Algorithm::None;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const ChecksumList list = ParseChecksumList(bytes, listName, "/folder/", wanted);
@@ -55,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(static_cast<int64_t>(list.malformedLines.size()) <= list.malformedCount);
   if (list.entries.empty())
     return 0;
-  const ListAlgorithmInfo* info = FindListAlgorithm(list.algorithm);
+  const AlgorithmInfo* info = FindAlgorithm(list.algorithm);
   Require(info != nullptr);
   std::vector<ListRow> rows;
   for (const ListEntry& entry : list.entries) {

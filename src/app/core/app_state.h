@@ -38,7 +38,7 @@ struct AppStateRecord {
   int64_t JobCancelled = 0;
   std::atomic<int64_t> FilesProcessed{0};
   std::atomic<int64_t> FilesFailed{0};
-  // The algorithm (ListAlgorithm) the checksums in the list were computed with.
+  // The algorithm (Algorithm) the checksums in the list were computed with.
   int64_t ResultAlgorithm = 0;
 
   // Help program: shared with the thread that watches it.

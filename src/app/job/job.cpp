@@ -175,7 +175,7 @@ void StartJob() {
   AppState.CancelRequested = 0;
   const int64_t algorithm = AppState.Algorithm;
   AppState.ResultAlgorithm =
-      static_cast<int64_t>(ListAlgorithmOfWindow(algorithm, SelectedDigestBits()));
+      static_cast<int64_t>(AlgorithmOfWindow(algorithm, SelectedDigestBits()));
   if (!platform::StartJoinableThread(g_worker, [algorithm] { ChecksumWorker(algorithm); })) {
     // No thread: end the job at once rather than leave the window locked.
     PostJobFinished();
@@ -222,7 +222,7 @@ bool MayBegin(int row) {
 void ChecksumWorker(int64_t algorithm) {
   AppState.FilesFailed = 0;
   AppState.FilesProcessed = 0;
-  const ListAlgorithm id = ListAlgorithmOfWindow(algorithm, SelectedDigestBits());
+  const Algorithm id = AlgorithmOfWindow(algorithm, SelectedDigestBits());
   const int rows = platform::ListRowCount(MainWindow, FileList);
   // Rows are shown one after the other in list order, as ever; the engine hashes the next rows
   // meanwhile, on every core, and a result computed ahead waits for its row's turn. The pause

@@ -43,8 +43,7 @@ int FilterPairCount(const std::u16string& filter) {
 }
 
 std::u16string ListFileExtension() {
-  const ListAlgorithmInfo* info =
-      FindListAlgorithm(static_cast<ListAlgorithm>(AppState.ResultAlgorithm));
+  const AlgorithmInfo* info = FindAlgorithm(static_cast<Algorithm>(AppState.ResultAlgorithm));
   return info != nullptr ? platform::Utf8ToUtf16(info->name) : u"txt";
 }
 
@@ -63,7 +62,7 @@ std::string ListFormText(ListForm form, const std::string& listFolder, int64_t& 
     rows.push_back(
         {platform::ListRowNativePath(MainWindow, FileList, row), platform::Utf16ToUtf8(checksum)});
   }
-  return BuildChecksumList(form, static_cast<ListAlgorithm>(AppState.ResultAlgorithm), rows,
+  return BuildChecksumList(form, static_cast<Algorithm>(AppState.ResultAlgorithm), rows,
                            listFolder);
 }
 

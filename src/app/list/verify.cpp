@@ -73,7 +73,7 @@ void CopyColumnOfSelection(int column) {
     platform::SetClipboardText(text);
 }
 
-void SelectOptionsFor(const ListAlgorithmInfo& info) {
+void SelectOptionsFor(const AlgorithmInfo& info) {
   const int64_t algorithm = info.windowAlgorithm;
   platform::SetControlChecked(MainWindow, kAlgorithmOptions[algorithm], true);
   ChooseAlgorithm(kAlgorithmOptions[algorithm]);
@@ -150,7 +150,7 @@ bool VerifyWithList(const std::string& listPath) {
     ShowWarning(LookupText(u"tReqLISTERROR"));
     return false;
   }
-  const ListAlgorithmInfo* info = FindListAlgorithm(list->algorithm);
+  const AlgorithmInfo* info = FindAlgorithm(list->algorithm);
   if (info == nullptr || info->windowAlgorithm < 0) {
     ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
     return false;

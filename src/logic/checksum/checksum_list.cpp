@@ -4,56 +4,36 @@
 #include <cctype>
 #include <iterator>
 
-#include "checksum/file_checksum.h"
 #include "os/files.h"
 
 namespace {
 
-constexpr ListAlgorithmInfo kAlgorithms[] = {
-    {ListAlgorithm::Crc32, "crc32", "CRC32", 8, AlgorithmCrc32, 0},
-    {ListAlgorithm::Md5, "md5", "MD5", 32, AlgorithmMd5, 0},
-    {ListAlgorithm::Sha1, "sha1", "SHA1", 40, AlgorithmSha1, 0},
-    {ListAlgorithm::Sha224, "sha224", "SHA224", 56, AlgorithmSha2, 224},
-    {ListAlgorithm::Sha256, "sha256", "SHA256", 64, AlgorithmSha2, 256},
-    {ListAlgorithm::Sha384, "sha384", "SHA384", 96, AlgorithmSha2, 384},
-    {ListAlgorithm::Sha512, "sha512", "SHA512", 128, AlgorithmSha2, 512},
-    {ListAlgorithm::Sha3_224, "sha3-224", "SHA3-224", 56, AlgorithmSha3, 224},
-    {ListAlgorithm::Sha3_256, "sha3-256", "SHA3-256", 64, AlgorithmSha3, 256},
-    {ListAlgorithm::Sha3_384, "sha3-384", "SHA3-384", 96, AlgorithmSha3, 384},
-    {ListAlgorithm::Sha3_512, "sha3-512", "SHA3-512", 128, AlgorithmSha3, 512},
-    {ListAlgorithm::Blake2b512, "blake2b-512", "BLAKE2b", 128, -1, 0},
-    {ListAlgorithm::Blake2s256, "blake2s-256", "BLAKE2s", 64, -1, 0},
-    {ListAlgorithm::Xxh64, "xxh64", "XXH64", 16, -1, 0},
-    {ListAlgorithm::Xxh3_64, "xxh3-64", "XXH3", 16, -1, 0},
-    {ListAlgorithm::Xxh3_128, "xxh3-128", "XXH128", 32, -1, 0},
-};
-
 // Tags other programs write for the same digests (OpenSSL's "SHA2-256(name)= ..." among them).
 struct TagAlias {
   const char* tag;
-  ListAlgorithm id;
+  Algorithm id;
 };
 constexpr TagAlias kTagAliases[] = {
-    {"SHA2-224", ListAlgorithm::Sha224},        {"SHA2-256", ListAlgorithm::Sha256},
-    {"SHA2-384", ListAlgorithm::Sha384},        {"SHA2-512", ListAlgorithm::Sha512},
-    {"BLAKE2B-512", ListAlgorithm::Blake2b512}, {"BLAKE2b512", ListAlgorithm::Blake2b512},
-    {"BLAKE2S-256", ListAlgorithm::Blake2s256}, {"BLAKE2s256", ListAlgorithm::Blake2s256},
-    {"XXH3-64", ListAlgorithm::Xxh3_64},        {"XXH3_64", ListAlgorithm::Xxh3_64},
-    {"XXH3-128", ListAlgorithm::Xxh3_128},
+    {"SHA2-224", Algorithm::Sha224},        {"SHA2-256", Algorithm::Sha256},
+    {"SHA2-384", Algorithm::Sha384},        {"SHA2-512", Algorithm::Sha512},
+    {"BLAKE2B-512", Algorithm::Blake2b512}, {"BLAKE2b512", Algorithm::Blake2b512},
+    {"BLAKE2S-256", Algorithm::Blake2s256}, {"BLAKE2s256", Algorithm::Blake2s256},
+    {"XXH3-64", Algorithm::Xxh3_64},        {"XXH3_64", Algorithm::Xxh3_64},
+    {"XXH3-128", Algorithm::Xxh3_128},
 };
 
 // Digest lengths that name their algorithm without a tag or a telling file name. SHA3 shares its
 // lengths with SHA2, which is far more common in the wild.
-constexpr ListAlgorithm kAlgorithmByLength[] = {
-    ListAlgorithm::Crc32,  ListAlgorithm::Md5,    ListAlgorithm::Sha1,   ListAlgorithm::Sha224,
-    ListAlgorithm::Sha256, ListAlgorithm::Sha384, ListAlgorithm::Sha512,
+constexpr Algorithm kAlgorithmByLength[] = {
+    Algorithm::Crc32,  Algorithm::Md5,    Algorithm::Sha1,   Algorithm::Sha224,
+    Algorithm::Sha256, Algorithm::Sha384, Algorithm::Sha512,
 };
 
 // File name extensions (and "…SUMS" prefixes) that other tools use beside our names.
 constexpr TagAlias kNameAliases[] = {
-    {"sfv", ListAlgorithm::Crc32},
-    {"b2", ListAlgorithm::Blake2b512},
-    {"crc", ListAlgorithm::Crc32},
+    {"sfv", Algorithm::Crc32},
+    {"b2", Algorithm::Blake2b512},
+    {"crc", Algorithm::Crc32},
 };
 
 char AsciiLower(char c) {
@@ -84,8 +64,8 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-ListAlgorithm AlgorithmOfTag(std::string_view tag) {
-  for (const ListAlgorithmInfo& info : kAlgorithms) {
+Algorithm AlgorithmOfTag(std::string_view tag) {
+  for (const AlgorithmInfo& info : Algorithms()) {
     if (EqualsIgnoringCase(tag, info.tag))
       return info.id;
   }
@@ -93,34 +73,34 @@ ListAlgorithm AlgorithmOfTag(std::string_view tag) {
     if (EqualsIgnoringCase(tag, alias.tag))
       return alias.id;
   }
-  return ListAlgorithm::None;
+  return Algorithm::None;
 }
 
-ListAlgorithm AlgorithmOfShortName(std::string_view name) {
-  if (const ListAlgorithmInfo* info = FindListAlgorithmByName(name))
+Algorithm AlgorithmOfShortName(std::string_view name) {
+  if (const AlgorithmInfo* info = FindAlgorithmByName(name))
     return info->id;
   for (const TagAlias& alias : kNameAliases) {
     if (EqualsIgnoringCase(name, alias.tag))
       return alias.id;
   }
-  return ListAlgorithm::None;
+  return Algorithm::None;
 }
 
-int HexDigitsOf(ListAlgorithm id) {
-  const ListAlgorithmInfo* info = FindListAlgorithm(id);
+int HexDigitsOf(Algorithm id) {
+  const AlgorithmInfo* info = FindAlgorithm(id);
   return info == nullptr ? 0 : info->hexDigits;
 }
 
 // The algorithm of an untagged checksum: the one the list's name or the caller suggests when the
 // length fits, else the one its length names.
-ListAlgorithm AlgorithmOfUntagged(size_t hexLength, ListAlgorithm hint) {
-  if (hint != ListAlgorithm::None && static_cast<size_t>(HexDigitsOf(hint)) == hexLength)
+Algorithm AlgorithmOfUntagged(size_t hexLength, Algorithm hint) {
+  if (hint != Algorithm::None && static_cast<size_t>(HexDigitsOf(hint)) == hexLength)
     return hint;
-  for (ListAlgorithm id : kAlgorithmByLength) {
+  for (Algorithm id : kAlgorithmByLength) {
     if (static_cast<size_t>(HexDigitsOf(id)) == hexLength)
       return id;
   }
-  return ListAlgorithm::None;
+  return Algorithm::None;
 }
 
 // Undoes the GNU escaping of a name on a line that started with a backslash. Nothing for an
@@ -155,7 +135,7 @@ std::optional<std::string> UnescapedName(std::string_view name) {
 struct ParsedLine {
   std::string name;
   std::string checksum;
-  ListAlgorithm algorithm = ListAlgorithm::None;
+  Algorithm algorithm = Algorithm::None;
 };
 
 // What became of one line: a checksum line, a line of no form we know, or a line of the BSD shape
@@ -198,8 +178,8 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
   if (close == std::string_view::npos || close <= open)
     return LineVerdict::NotThisForm;
   const std::string_view hex = line.substr(hexStart);
-  const ListAlgorithm algorithm = AlgorithmOfTag(tag);
-  if (algorithm == ListAlgorithm::None || !IsHexText(hex) ||
+  const Algorithm algorithm = AlgorithmOfTag(tag);
+  if (algorithm == Algorithm::None || !IsHexText(hex) ||
       hex.size() != static_cast<size_t>(HexDigitsOf(algorithm)) || close == open + 1)
     return LineVerdict::Malformed;
   const std::string_view name = line.substr(open + 1, close - open - 1);
@@ -211,8 +191,7 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
 }
 
 // "hex  name", "hex *name" (binary mode) and "hex name" (the reversed BSD form).
-LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListAlgorithm hint,
-                         ParsedLine& parsed) {
+LineVerdict ParseGnuLine(std::string_view line, bool escaped, Algorithm hint, ParsedLine& parsed) {
   size_t hexEnd = 0;
   while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
     ++hexEnd;
@@ -221,8 +200,8 @@ LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListAlgorithm hint
   size_t nameStart = hexEnd + 1;
   if (nameStart + 1 < line.size() && (line[nameStart] == ' ' || line[nameStart] == '*'))
     ++nameStart;
-  const ListAlgorithm algorithm = AlgorithmOfUntagged(hexEnd, hint);
-  if (algorithm == ListAlgorithm::None)
+  const Algorithm algorithm = AlgorithmOfUntagged(hexEnd, hint);
+  if (algorithm == Algorithm::None)
     return LineVerdict::NotThisForm;
   const std::string_view name = line.substr(nameStart);
   if (!TakeName(name, escaped, parsed))
@@ -233,15 +212,15 @@ LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListAlgorithm hint
 }
 
 // Our own result text: "path,checksum"; paths may hold commas, checksums never do.
-LineVerdict ParseResultTextLine(std::string_view line, ListAlgorithm hint, ParsedLine& parsed) {
+LineVerdict ParseResultTextLine(std::string_view line, Algorithm hint, ParsedLine& parsed) {
   const size_t comma = line.rfind(',');
   if (comma == std::string_view::npos || comma == 0)
     return LineVerdict::NotThisForm;
   const std::string_view hex = line.substr(comma + 1);
   if (!IsHexText(hex))
     return LineVerdict::NotThisForm;
-  const ListAlgorithm algorithm = AlgorithmOfUntagged(hex.size(), hint);
-  if (algorithm == ListAlgorithm::None)
+  const Algorithm algorithm = AlgorithmOfUntagged(hex.size(), hint);
+  if (algorithm == Algorithm::None)
     return LineVerdict::NotThisForm;
   parsed.name = std::string(line.substr(0, comma));
   parsed.checksum = LowerText(hex);
@@ -264,11 +243,11 @@ LineVerdict ParseSfvLine(std::string_view line, ParsedLine& parsed) {
     return LineVerdict::NotThisForm;
   parsed.name = std::string(line.substr(0, nameEnd));
   parsed.checksum = LowerText(hex);
-  parsed.algorithm = ListAlgorithm::Crc32;
+  parsed.algorithm = Algorithm::Crc32;
   return LineVerdict::Parsed;
 }
 
-bool ParseLine(std::string_view line, ListAlgorithm hint, bool sfvFirst, ParsedLine& parsed) {
+bool ParseLine(std::string_view line, Algorithm hint, bool sfvFirst, ParsedLine& parsed) {
   if (sfvFirst && ParseSfvLine(line, parsed) == LineVerdict::Parsed)
     return true;
   // GNU tools put a backslash before lines whose name they escaped; leading blanks are allowed.
@@ -334,68 +313,43 @@ std::string EscapedName(std::string_view name) {
   return escaped;
 }
 
-const ListAlgorithmInfo* FindListAlgorithm(ListAlgorithm id) {
-  for (const ListAlgorithmInfo& info : kAlgorithms) {
-    if (info.id == id)
-      return &info;
-  }
-  return nullptr;
-}
-
-const ListAlgorithmInfo* FindListAlgorithmByName(std::string_view name) {
-  for (const ListAlgorithmInfo& info : kAlgorithms) {
-    if (EqualsIgnoringCase(name, info.name))
-      return &info;
-  }
-  return nullptr;
-}
-
-ListAlgorithm ListAlgorithmOfWindow(int64_t windowAlgorithm, int64_t windowBits) {
-  for (const ListAlgorithmInfo& info : kAlgorithms) {
-    if (info.windowAlgorithm >= 0 && info.windowAlgorithm == windowAlgorithm &&
-        (info.windowBits == 0 || info.windowBits == (windowBits == 0 ? 256 : windowBits)))
-      return info.id;
-  }
-  return ListAlgorithm::None;
-}
-
-ListAlgorithm ListAlgorithmOfName(std::string_view listFileName) {
+Algorithm ListAlgorithmOfName(std::string_view listFileName) {
   std::string name = LowerText(BaseName(listFileName));
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) {
     const std::string_view extension = std::string_view(name).substr(dot + 1);
-    ListAlgorithm id = AlgorithmOfShortName(extension);
+    Algorithm id = AlgorithmOfShortName(extension);
     // "file.iso.sha256sum" as some publishers name it.
-    if (id == ListAlgorithm::None && EndsWith(extension, "sum"))
+    if (id == Algorithm::None && EndsWith(extension, "sum"))
       id = AlgorithmOfShortName(extension.substr(0, extension.size() - 3));
-    if (id != ListAlgorithm::None)
+    if (id != Algorithm::None)
       return id;
   }
   if (EndsWith(name, ".txt"))
     name.resize(name.size() - 4);
   if (!EndsWith(name, "sums"))
-    return ListAlgorithm::None;
+    return Algorithm::None;
   // "SHA256SUMS", "ubuntu-SHA256SUMS", "sha3-512sums.txt": the algorithm ends right before
   // "sums" and starts the name or follows a separator.
   const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
   for (size_t start = 0; start < stem.size(); ++start) {
     if (start > 0 && std::isalnum(static_cast<unsigned char>(stem[start - 1])))
       continue;
-    const ListAlgorithm id = AlgorithmOfShortName(stem.substr(start));
-    if (id != ListAlgorithm::None)
+    const Algorithm id = AlgorithmOfShortName(stem.substr(start));
+    if (id != Algorithm::None)
       return id;
   }
-  return ListAlgorithm::None;
+  return Algorithm::None;
 }
 
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder, ListAlgorithm wanted) {
+                               std::string_view listFolder, Algorithm wanted) {
   ChecksumList list;
   list.algorithm = wanted;
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     bytes.remove_prefix(kByteOrderMark.size());
-  const ListAlgorithm nameHint = ListAlgorithmOfName(listFileName);
+  const Algorithm nameHint = ListAlgorithmOfName(listFileName);
   const bool sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
 
   int64_t lineNumber = 0;
@@ -412,14 +366,14 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
     if (std::all_of(line.begin(), line.end(), IsBlank) || line.front() == ';')
       continue;  // blank, or an SFV comment
     ParsedLine parsed;
-    const ListAlgorithm hint = list.algorithm != ListAlgorithm::None ? list.algorithm : nameHint;
+    const Algorithm hint = list.algorithm != Algorithm::None ? list.algorithm : nameHint;
     if (!ParseLine(line, hint, sfvFirst, parsed) || parsed.name.empty()) {
       ++list.malformedCount;
       if (list.malformedLines.size() < kMaxListedMalformedLines)
         list.malformedLines.push_back(lineNumber);
       continue;
     }
-    if (list.algorithm == ListAlgorithm::None)
+    if (list.algorithm == Algorithm::None)
       list.algorithm = parsed.algorithm;
     if (parsed.algorithm != list.algorithm) {
       ++list.otherAlgorithmLines;
@@ -437,7 +391,7 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
   return list;
 }
 
-std::optional<ChecksumList> ReadChecksumList(const std::string& path, ListAlgorithm wanted) {
+std::optional<ChecksumList> ReadChecksumList(const std::string& path, Algorithm wanted) {
   const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxChecksumListBytes + 1);
   if (!bytes || bytes->size() > kMaxChecksumListBytes)
     return std::nullopt;
@@ -447,7 +401,7 @@ std::optional<ChecksumList> ReadChecksumList(const std::string& path, ListAlgori
   return ParseChecksumList(*bytes, path, folder, wanted);
 }
 
-std::string FormatListLine(ListForm form, ListAlgorithm algorithm, std::string_view name,
+std::string FormatListLine(ListForm form, Algorithm algorithm, std::string_view name,
                            std::string_view checksum) {
   const bool escape = NeedsEscape(name);
   const std::string shownName = escape ? EscapedName(name) : std::string(name);
@@ -460,7 +414,7 @@ std::string FormatListLine(ListForm form, ListAlgorithm algorithm, std::string_v
     line.append("  ");
     line.append(shownName);
   } else {
-    const ListAlgorithmInfo* info = FindListAlgorithm(algorithm);
+    const AlgorithmInfo* info = FindAlgorithm(algorithm);
     line.append(info == nullptr ? "" : info->tag);
     line.append(" (");
     line.append(shownName);
@@ -484,8 +438,8 @@ std::string NameRelativeToFolder(std::string_view path, std::string_view folder)
   return std::string(path);
 }
 
-std::string BuildChecksumList(ListForm form, ListAlgorithm algorithm,
-                              const std::vector<ListRow>& rows, std::string_view listFolder) {
+std::string BuildChecksumList(ListForm form, Algorithm algorithm, const std::vector<ListRow>& rows,
+                              std::string_view listFolder) {
   std::string text;
   for (const ListRow& row : rows)
     text +=

@@ -9,47 +9,11 @@
 #include <string_view>
 #include <vector>
 
-// Every digest a list may name. The window computes the first eleven; the command-line program
-// computes all of them.
-enum class ListAlgorithm : int {
-  None,
-  Crc32,
-  Md5,
-  Sha1,
-  Sha224,
-  Sha256,
-  Sha384,
-  Sha512,
-  Sha3_224,
-  Sha3_256,
-  Sha3_384,
-  Sha3_512,
-  Blake2b512,
-  Blake2s256,
-  Xxh64,
-  Xxh3_64,
-  Xxh3_128,
-};
-
-struct ListAlgorithmInfo {
-  ListAlgorithm id;
-  const char* name;         // lower-case name on the command line: "sha256", "sha3-256", "xxh3-128"
-  const char* tag;          // the BSD tag we write: "SHA256", "SHA3-256"
-  int hexDigits;            // length of the checksum text
-  int64_t windowAlgorithm;  // AlgorithmIndex of the window, -1 when the window lacks it
-  int64_t windowBits;       // digest-size option in bits for SHA2/SHA3, 0 for the others
-};
-
-// The row of `id`; nullptr for ListAlgorithm::None.
-const ListAlgorithmInfo* FindListAlgorithm(ListAlgorithm id);
-// By command-line name, case-insensitively; nullptr when unknown.
-const ListAlgorithmInfo* FindListAlgorithmByName(std::string_view name);
-// The algorithm the window uses for its algorithm and digest-size options; None when it has none.
-ListAlgorithm ListAlgorithmOfWindow(int64_t windowAlgorithm, int64_t windowBits);
+#include "checksum/algorithms.h"
 
 // The algorithm a list's file name suggests: ".md5", ".sha256", ".sha3-256", ".sfv", "SHA1SUMS",
 // "sha512sums.txt" ... None when the name says nothing.
-ListAlgorithm ListAlgorithmOfName(std::string_view listFileName);
+Algorithm ListAlgorithmOfName(std::string_view listFileName);
 
 struct ListEntry {
   std::string name;      // as the list writes it, unescaped (native bytes)
@@ -59,7 +23,7 @@ struct ListEntry {
 };
 
 struct ChecksumList {
-  ListAlgorithm algorithm = ListAlgorithm::None;
+  Algorithm algorithm = Algorithm::None;
   std::vector<ListEntry> entries;
   // Lines that are neither blank, a comment nor a checksum line: how many, and the numbers of the
   // first kMaxListedMalformedLines of them (a damaged list must not cost memory per line).
@@ -80,21 +44,20 @@ constexpr size_t kMaxListedMalformedLines = 1000;
 // they are; otherwise a separator is added when missing). `wanted` takes the lines of that
 // algorithm; with None, the algorithm of the first checksum line is taken.
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder,
-                               ListAlgorithm wanted = ListAlgorithm::None);
+                               std::string_view listFolder, Algorithm wanted = Algorithm::None);
 
 // Reads the list file at `path` (its folder resolves relative names). Nothing when it is not a
 // readable regular file or is larger than kMaxChecksumListBytes; FIFOs and devices are refused
 // without waiting.
 std::optional<ChecksumList> ReadChecksumList(const std::string& path,
-                                             ListAlgorithm wanted = ListAlgorithm::None);
+                                             Algorithm wanted = Algorithm::None);
 
 enum class ListForm { Gnu, Bsd };
 
 // One line of a list with its LF: "<hex>  <name>" or "SHA256 (<name>) = <hex>". A name with a
 // backslash, a line feed or a carriage return is escaped as GNU tools do (a leading backslash on
 // the line; "\\", "\n" and "\r" in the name), so every entry stays on one line.
-std::string FormatListLine(ListForm form, ListAlgorithm algorithm, std::string_view name,
+std::string FormatListLine(ListForm form, Algorithm algorithm, std::string_view name,
                            std::string_view checksum);
 // The name with "\\", "\n" and "\r" written as those two-character escapes, as the GNU tools
 // write a name that needs them (the leading backslash of the line is the caller's).
@@ -109,5 +72,5 @@ struct ListRow {
 };
 // A whole list for a file to be saved in `listFolder`: one line per row, names relative to that
 // folder where they lie below it.
-std::string BuildChecksumList(ListForm form, ListAlgorithm algorithm,
-                              const std::vector<ListRow>& rows, std::string_view listFolder);
+std::string BuildChecksumList(ListForm form, Algorithm algorithm, const std::vector<ListRow>& rows,
+                              std::string_view listFolder);

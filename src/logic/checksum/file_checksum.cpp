@@ -30,22 +30,22 @@ constexpr size_t kBlockSize = 1 << 20;
 
 // The OpenSSL names of the digests OpenSSL computes for us; the others have their own code.
 struct OpensslName {
-  ListAlgorithm id;
+  Algorithm id;
   const char* name;
 };
 constexpr OpensslName kOpensslNames[] = {
-    {ListAlgorithm::Md5, "MD5"},
-    {ListAlgorithm::Sha1, "SHA1"},
-    {ListAlgorithm::Sha224, "SHA2-224"},
-    {ListAlgorithm::Sha256, "SHA2-256"},
-    {ListAlgorithm::Sha384, "SHA2-384"},
-    {ListAlgorithm::Sha512, "SHA2-512"},
-    {ListAlgorithm::Sha3_224, "SHA3-224"},
-    {ListAlgorithm::Sha3_256, "SHA3-256"},
-    {ListAlgorithm::Sha3_384, "SHA3-384"},
-    {ListAlgorithm::Sha3_512, "SHA3-512"},
-    {ListAlgorithm::Blake2b512, "BLAKE2B-512"},
-    {ListAlgorithm::Blake2s256, "BLAKE2S-256"},
+    {Algorithm::Md5, "MD5"},
+    {Algorithm::Sha1, "SHA1"},
+    {Algorithm::Sha224, "SHA2-224"},
+    {Algorithm::Sha256, "SHA2-256"},
+    {Algorithm::Sha384, "SHA2-384"},
+    {Algorithm::Sha512, "SHA2-512"},
+    {Algorithm::Sha3_224, "SHA3-224"},
+    {Algorithm::Sha3_256, "SHA3-256"},
+    {Algorithm::Sha3_384, "SHA3-384"},
+    {Algorithm::Sha3_512, "SHA3-512"},
+    {Algorithm::Blake2b512, "BLAKE2B-512"},
+    {Algorithm::Blake2s256, "BLAKE2S-256"},
 };
 constexpr size_t kOpensslCount = std::size(kOpensslNames);
 
@@ -53,7 +53,7 @@ constexpr size_t kOpensslCount = std::size(kOpensslNames);
 // and friends); fetching each one once and keeping it for the life of the process avoids that
 // cost per file. Only the digests in use are fetched, which keeps a short run short. A digest
 // that cannot be fetched stays null and its checksums fail.
-const EVP_MD* FetchedDigest(ListAlgorithm id) {
+const EVP_MD* FetchedDigest(Algorithm id) {
   static std::array<std::once_flag, kOpensslCount> once;
   static std::array<EVP_MD*, kOpensslCount> fetched{};
   for (size_t i = 0; i < kOpensslCount; ++i) {
@@ -124,31 +124,31 @@ struct Xxh3StateDeleter {
 // The running state of one digest. The contexts belong to the thread and are reset for every
 // file: hashing many small files then allocates nothing per file.
 struct Hasher {
-  ListAlgorithm id = ListAlgorithm::None;
+  Algorithm id = Algorithm::None;
   uint32_t crc = 0;
   EVP_MD_CTX* evp = nullptr;
   XXH64_state_t* xxh64 = nullptr;
   XXH3_state_t* xxh3 = nullptr;
 };
 
-bool StartHasher(Hasher& hasher, ListAlgorithm id) {
+bool StartHasher(Hasher& hasher, Algorithm id) {
   thread_local std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> evp(EVP_MD_CTX_new());
   thread_local std::unique_ptr<XXH64_state_t, Xxh64StateDeleter> xxh64(XXH64_createState());
   thread_local std::unique_ptr<XXH3_state_t, Xxh3StateDeleter> xxh3(XXH3_createState());
   hasher = {};
   hasher.id = id;
   switch (id) {
-    case ListAlgorithm::None:
+    case Algorithm::None:
       return false;
-    case ListAlgorithm::Crc32:
+    case Algorithm::Crc32:
       return true;
-    case ListAlgorithm::Xxh64:
+    case Algorithm::Xxh64:
       hasher.xxh64 = xxh64.get();
       return hasher.xxh64 != nullptr && XXH64_reset(hasher.xxh64, 0) == XXH_OK;
-    case ListAlgorithm::Xxh3_64:
+    case Algorithm::Xxh3_64:
       hasher.xxh3 = xxh3.get();
       return hasher.xxh3 != nullptr && XXH3_64bits_reset(hasher.xxh3) == XXH_OK;
-    case ListAlgorithm::Xxh3_128:
+    case Algorithm::Xxh3_128:
       hasher.xxh3 = xxh3.get();
       return hasher.xxh3 != nullptr && XXH3_128bits_reset(hasher.xxh3) == XXH_OK;
     default: {
@@ -162,14 +162,14 @@ bool StartHasher(Hasher& hasher, ListAlgorithm id) {
 
 bool FeedHasher(Hasher& hasher, const unsigned char* data, size_t length) {
   switch (hasher.id) {
-    case ListAlgorithm::Crc32:
+    case Algorithm::Crc32:
       hasher.crc = Crc32Update(hasher.crc, data, length);
       return true;
-    case ListAlgorithm::Xxh64:
+    case Algorithm::Xxh64:
       return XXH64_update(hasher.xxh64, data, length) == XXH_OK;
-    case ListAlgorithm::Xxh3_64:
+    case Algorithm::Xxh3_64:
       return XXH3_64bits_update(hasher.xxh3, data, length) == XXH_OK;
-    case ListAlgorithm::Xxh3_128:
+    case Algorithm::Xxh3_128:
       return XXH3_128bits_update(hasher.xxh3, data, length) == XXH_OK;
     default:
       return EVP_DigestUpdate(hasher.evp, data, length) == 1;
@@ -191,24 +191,24 @@ std::string HexText(const unsigned char* bytes, size_t count) {
 // canonical forms), leading zeros kept.
 std::string FinishHasher(Hasher& hasher) {
   switch (hasher.id) {
-    case ListAlgorithm::Crc32: {
+    case Algorithm::Crc32: {
       const unsigned char bytes[] = {static_cast<unsigned char>(hasher.crc >> 24),
                                      static_cast<unsigned char>(hasher.crc >> 16),
                                      static_cast<unsigned char>(hasher.crc >> 8),
                                      static_cast<unsigned char>(hasher.crc)};
       return HexText(bytes, sizeof bytes);
     }
-    case ListAlgorithm::Xxh64: {
+    case Algorithm::Xxh64: {
       XXH64_canonical_t canonical;
       XXH64_canonicalFromHash(&canonical, XXH64_digest(hasher.xxh64));
       return HexText(canonical.digest, sizeof canonical.digest);
     }
-    case ListAlgorithm::Xxh3_64: {
+    case Algorithm::Xxh3_64: {
       XXH64_canonical_t canonical;
       XXH64_canonicalFromHash(&canonical, XXH3_64bits_digest(hasher.xxh3));
       return HexText(canonical.digest, sizeof canonical.digest);
     }
-    case ListAlgorithm::Xxh3_128: {
+    case Algorithm::Xxh3_128: {
       XXH128_canonical_t canonical;
       XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(hasher.xxh3));
       return HexText(canonical.digest, sizeof canonical.digest);
@@ -519,7 +519,7 @@ bool ReadWhole(int fd, const struct stat& opened, int64_t total) {
 
 }  // namespace
 
-DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
                            BlockObserver observer, void* context,
                            std::atomic<int64_t>* sizeWhenOpened) {
   DigestReading reading;
@@ -537,7 +537,7 @@ void ResetPeakBlockBuffers() {
   g_peakBuffers.store(g_liveBuffers.load());
 }
 
-DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
                            const DigestReading& reading) {
   Hasher hasher;
   if (!StartHasher(hasher, algorithm))
@@ -572,8 +572,7 @@ DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorith
   return outcome;
 }
 
-DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver observer,
-                             void* context) {
+DigestOutcome DigestOfStream(int fd, Algorithm algorithm, BlockObserver observer, void* context) {
   Hasher hasher;
   if (!StartHasher(hasher, algorithm))
     return Failed(DigestFailure::Unsupported);
@@ -594,8 +593,8 @@ DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver obse
 
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
                             void (*betweenBlocks)(), ReadProgress* progress) {
-  const ListAlgorithm id = ListAlgorithmOfWindow(algorithm, sizeBits);
-  if (id == ListAlgorithm::None)
+  const Algorithm id = AlgorithmOfWindow(algorithm, sizeBits);
+  if (id == Algorithm::None)
     return {};
   WorkerBlockContext worker{betweenBlocks, progress};
   const DigestOutcome outcome = betweenBlocks == nullptr && progress == nullptr

@@ -5,28 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "checksum/checksum_list.h"
-
-// The algorithm of a job, as stored in the preferences and handed to the worker.
-enum AlgorithmIndex : int64_t {
-  AlgorithmCrc32 = 0,
-  AlgorithmMd5 = 1,
-  AlgorithmSha1 = 2,
-  AlgorithmSha2 = 3,
-  AlgorithmSha3 = 4,
-};
-constexpr int64_t kAlgorithmCount = 5;
-
-// The index of the digest-size option, in option order.
-enum BitsIndex : int64_t {
-  Bits224 = 0,
-  Bits256 = 1,
-  Bits384 = 2,
-  Bits512 = 3,
-};
-constexpr int64_t kBitsCount = 4;
-// Digest size in bits by BitsIndex.
-constexpr int64_t kDigestBitsByIndex[] = {224, 256, 384, 512};
+#include "checksum/algorithms.h"
 
 // Reads the file at `nativePath` in 1 MiB blocks and returns its checksum text: 8 hex digits for
 // CRC32, 32 for MD5, 40 for SHA1, and 2 per byte of the digest for SHA2 and SHA3.
@@ -69,7 +48,7 @@ using BlockObserver = void (*)(void* context, size_t bytes);
 // regular file refused before it is opened, a size change while reading is a failure.
 // `sizeWhenOpened`, when given, receives the size fstat reported as the file was opened, before
 // the first block is read.
-DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
                            BlockObserver observer = nullptr, void* context = nullptr,
                            std::atomic<int64_t>* sizeWhenOpened = nullptr);
 
@@ -98,7 +77,7 @@ struct DigestReading {
   bool (*proceed)(void* context) = nullptr;
   void* proceedContext = nullptr;
 };
-DigestOutcome DigestOfFile(const std::string& nativePath, ListAlgorithm algorithm,
+DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
                            const DigestReading& reading);
 
 // How many 1 MiB block buffers exist at most at once in this process since the last reset:
@@ -108,5 +87,5 @@ void ResetPeakBlockBuffers();
 
 // The digest of everything that can be read from the open descriptor `fd` (standard input: a
 // pipe, a terminal or a redirected file), up to its end.
-DigestOutcome DigestOfStream(int fd, ListAlgorithm algorithm, BlockObserver observer = nullptr,
+DigestOutcome DigestOfStream(int fd, Algorithm algorithm, BlockObserver observer = nullptr,
                              void* context = nullptr);

@@ -19,7 +19,7 @@ namespace {
 
 struct Run {
   size_t count = 0;
-  ListAlgorithm algorithm = ListAlgorithm::None;
+  Algorithm algorithm = Algorithm::None;
   EngineOptions options;
   const EngineHooks* hooks = nullptr;
   size_t window = 0;
@@ -213,7 +213,7 @@ int DefaultEngineThreads() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-EngineRun HashFilesInOrder(size_t count, ListAlgorithm algorithm, const EngineOptions& options,
+EngineRun HashFilesInOrder(size_t count, Algorithm algorithm, const EngineOptions& options,
                            const EngineHooks& hooks) {
   Run run;
   run.count = count;

@@ -66,7 +66,7 @@ struct EngineRun {
 // Memory stays bounded whatever the number and size of the files: each thread owns one block
 // buffer, a large file being read ahead adds at most options.pipelineBuffers, and at most
 // waitingResults outcomes wait for their turn. Returns once every engine thread has ended.
-EngineRun HashFilesInOrder(size_t count, ListAlgorithm algorithm, const EngineOptions& options,
+EngineRun HashFilesInOrder(size_t count, Algorithm algorithm, const EngineOptions& options,
                            const EngineHooks& hooks);
 
 // One hashing thread per processor, at least one.

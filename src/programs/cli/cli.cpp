@@ -288,8 +288,8 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
   const std::string folder = slash == std::string::npos ? "" : listPath.substr(0, slash + 1);
   const ChecksumList list =
       ParseChecksumList(*bytes, listPath == "-" ? "" : listPath, folder,
-                        options.algorithmGiven ? options.algorithm : ListAlgorithm::None);
-  const ListAlgorithmInfo* info = FindListAlgorithm(list.algorithm);
+                        options.algorithmGiven ? options.algorithm : Algorithm::None);
+  const AlgorithmInfo* info = FindAlgorithm(list.algorithm);
   const std::string improperText = std::string(": improperly formatted ") +
                                    (info != nullptr ? std::string(info->tag) + " " : "") +
                                    "checksum line";

@@ -160,7 +160,7 @@ std::string CheckedName(std::string_view name) {
   return escaped;
 }
 
-std::string ChecksumLine(OutputForm form, ListAlgorithm algorithm, std::string_view name,
+std::string ChecksumLine(OutputForm form, Algorithm algorithm, std::string_view name,
                          std::string_view checksum) {
   switch (form) {
     case OutputForm::Gnu:

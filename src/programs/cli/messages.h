@@ -17,5 +17,5 @@ std::string QuotedName(std::string_view name);
 std::string CheckedName(std::string_view name);
 
 // One line of output for a computed checksum, line end included.
-std::string ChecksumLine(OutputForm form, ListAlgorithm algorithm, std::string_view name,
+std::string ChecksumLine(OutputForm form, Algorithm algorithm, std::string_view name,
                          std::string_view checksum);

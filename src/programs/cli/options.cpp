@@ -81,7 +81,7 @@ const OptionRow* FindLong(std::string_view name, bool& ambiguous) {
 std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
   switch (id) {
     case OptionId::Algorithm: {
-      const ListAlgorithmInfo* info = FindListAlgorithmByName(value);
+      const AlgorithmInfo* info = FindAlgorithmByName(value);
       if (info == nullptr)
         return "unknown algorithm '" + value + "'";
       options.algorithm = info->id;
@@ -169,7 +169,7 @@ std::string CheckCombination(const CliOptions& options) {
     if (given)
       return std::string("the ") + name + " option is meaningful only when verifying checksums";
   }
-  if (options.form == OutputForm::Sfv && options.algorithm != ListAlgorithm::Crc32)
+  if (options.form == OutputForm::Sfv && options.algorithm != Algorithm::Crc32)
     return "--sfv lists hold CRC32 checksums; use it without -a or with -a crc32";
   return {};
 }
@@ -245,7 +245,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (options.form == OutputForm::Sfv && !options.algorithmGiven)
-    options.algorithm = ListAlgorithm::Crc32;
+    options.algorithm = Algorithm::Crc32;
   if (!options.help && !options.version) {
     parsed.error = CheckCombination(options);
     if (!parsed.error.empty())

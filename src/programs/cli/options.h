@@ -11,7 +11,7 @@ enum class OutputForm { Gnu, Bsd, Sfv, ResultText };
 enum class ProgressMode { Auto, On, Off };
 
 struct CliOptions {
-  ListAlgorithm algorithm = ListAlgorithm::Sha256;
+  Algorithm algorithm = Algorithm::Sha256;
   bool algorithmGiven = false;
   OutputForm form = OutputForm::Gnu;
   bool check = false;

@@ -68,8 +68,8 @@ void EraseProgress(ProgressState& state) {
 
 }  // namespace
 
-void HashInOrder(const std::vector<HashJob>& jobs, ListAlgorithm algorithm, int workers,
-                 bool progress, const std::function<void(size_t, const DigestOutcome&)>& consume) {
+void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int workers, bool progress,
+                 const std::function<void(size_t, const DigestOutcome&)>& consume) {
   std::optional<ProgressState> progressState;
   if (progress) {
     progressState.emplace();

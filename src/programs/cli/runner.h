@@ -24,5 +24,5 @@ struct HashJob {
 // files. With `progress`, a
 // line on standard error shows files, bytes, speed and time left; it is cleared before `consume`
 // runs, so output and messages never mix with it.
-void HashInOrder(const std::vector<HashJob>& jobs, ListAlgorithm algorithm, int workers,
-                 bool progress, const std::function<void(size_t, const DigestOutcome&)>& consume);
+void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int workers, bool progress,
+                 const std::function<void(size_t, const DigestOutcome&)>& consume);

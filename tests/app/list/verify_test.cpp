@@ -393,7 +393,7 @@ TEST_P(SaveListFormTest, FailedRowsAreLeftOutAndCountedAndOurReaderGetsTheRowsBa
                               FixtureText(u"tInfoFILES"));
   const std::optional<ChecksumList> read = ReadChecksumList(saved + ".sha256");
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->algorithm, ListAlgorithm::Sha256);
+  EXPECT_EQ(read->algorithm, Algorithm::Sha256);
   ASSERT_EQ(read->entries.size(), 2u);
   EXPECT_EQ(read->entries[0].path, temp.path() + "sub/good");
   EXPECT_EQ(read->entries[1].path, temp.path() + "top");

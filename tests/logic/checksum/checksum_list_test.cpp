@@ -35,7 +35,7 @@ struct ListCase {
   const char* what;
   std::string bytes;
   const char* listName;
-  ListAlgorithm algorithm;
+  Algorithm algorithm;
   std::vector<Expected> entries;
   int64_t malformed;
   int64_t otherAlgorithm;
@@ -50,7 +50,7 @@ const std::vector<ListCase>& ListCases() {
       {"GNU text and binary mode, spaces and a leading star kept in the name",
        Sha256Line("  a b.txt\n") + Sha256Line(" *bin.iso\n") + Sha256Line("  *star\n"),
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"a b.txt", kSha256Abc}, {"bin.iso", kSha256Abc}, {"*star", kSha256Abc}},
        0,
        0},
@@ -58,21 +58,21 @@ const std::vector<ListCase>& ListCases() {
        "\\" + Sha256Line("  nl\\nx\n") + "\\" + Sha256Line("  b\\\\s\n") + "\\" +
            Sha256Line("  c\\rx\n"),
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"nl\nx", kSha256Abc}, {"b\\s", kSha256Abc}, {"c\rx", kSha256Abc}},
        0,
        0},
       {"a backslash inside an unescaped line is part of the name",
        Sha256Line("  dir\\file\n"),
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"dir\\file", kSha256Abc}},
        0,
        0},
       {"an escape GNU never writes is a damaged line",
        "\\" + Sha256Line("  a\\qb\n") + Sha256Line("  ok\n"),
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"ok", kSha256Abc}},
        1,
        0},
@@ -80,7 +80,7 @@ const std::vector<ListCase>& ListCases() {
        std::string("SHA256 (a b) = ") + kSha256AbcUpper + "\n\\SHA256 (x\\ny) = " + kSha256Abc +
            "\nSHA2-256(tight)= " + kSha256Abc + "\nSHA256 (paren) = x) = " + kSha256Abc + "\n",
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"a b", kSha256Abc},
         {"x\ny", kSha256Abc},
         {"tight", kSha256Abc},
@@ -91,7 +91,7 @@ const std::vector<ListCase>& ListCases() {
        std::string("MD5 (one) = ") + kMd5Abc + "\nSHA256 (two) = " + kSha256Abc +
            "\nMD5 (three) = " + kMd5Abc + "\n",
        "list",
-       ListAlgorithm::Md5,
+       Algorithm::Md5,
        {{"one", kMd5Abc}, {"three", kMd5Abc}},
        0,
        1},
@@ -99,21 +99,21 @@ const std::vector<ListCase>& ListCases() {
        std::string("WHIRLPOOL (x) = ") + kSha256Abc + "\nSHA1 (y) = " + kSha256Abc +
            "\nnonsense\nMD5 (z) = " + kMd5Abc + "\n",
        "list",
-       ListAlgorithm::Md5,
+       Algorithm::Md5,
        {{"z", kMd5Abc}},
        3,
        0},
       {"SFV with comments, spaces in names and upper-case CRC",
        "; made by hand\n;another comment\nfile one.bin 352441C2\nsecond\t\t352441c2\n",
        "disc.sfv",
-       ListAlgorithm::Crc32,
+       Algorithm::Crc32,
        {{"file one.bin", "352441c2"}, {"second", "352441c2"}},
        0,
        0},
       {"SFV outside a .sfv file",
        "track01.wav 0a1b2c3d\n",
        "list",
-       ListAlgorithm::Crc32,
+       Algorithm::Crc32,
        {{"track01.wav", "0a1b2c3d"}},
        0,
        0},
@@ -121,60 +121,60 @@ const std::vector<ListCase>& ListCases() {
        std::string("/data/a, b.txt,") + kMd5Abc + "\r\n/data/plain," + kMd5Abc +
            "\r\n/data/failed,\r\n",
        "results.txt",
-       ListAlgorithm::Md5,
+       Algorithm::Md5,
        {{"/data/a, b.txt", kMd5Abc}, {"/data/plain", kMd5Abc}},
        1,
        0},
       {"byte-order mark, blank lines and CR LF line ends",
        "\xEF\xBB\xBF" + Sha256Line("  first\r\n") + "\r\n   \n\t\n" + Sha256Line("  second\r\n"),
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"first", kSha256Abc}, {"second", kSha256Abc}},
        0,
        0},
       {"the list's name tells SHA3 from SHA2",
        Sha256Line("  f\n"),
        "dir/x.sha3-256",
-       ListAlgorithm::Sha3_256,
+       Algorithm::Sha3_256,
        {{"f", kSha256Abc}},
        0,
        0},
       {"a SUMS name",
        std::string(kMd5Abc) + "  f\n",
        "MD5SUMS",
-       ListAlgorithm::Md5,
+       Algorithm::Md5,
        {{"f", kMd5Abc}},
        0,
        0},
       {"a name that disagrees with the length loses to the length",
        Sha256Line("  f\n"),
        "x.md5",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"f", kSha256Abc}},
        0,
        0},
       {"GNU lines of two lengths without a tag: the first decides",
        Sha256Line("  f\n") + kMd5Abc + "  g\n",
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"f", kSha256Abc}},
        0,
        1},
       {"digits of no known length, and a name missing",
        "0123456789  f\n" + Sha256Line(" \n"),
        "list",
-       ListAlgorithm::None,
+       Algorithm::None,
        {},
        2,
        0},
       {"a last line without a line feed",
        Sha256Line("  last"),
        "list",
-       ListAlgorithm::Sha256,
+       Algorithm::Sha256,
        {{"last", kSha256Abc}},
        0,
        0},
-      {"nothing at all", "", "list", ListAlgorithm::None, {}, 0, 0},
+      {"nothing at all", "", "list", Algorithm::None, {}, 0, 0},
   };
   return cases;
 }
@@ -212,15 +212,14 @@ TEST(ChecksumListReader, ReportsLineNumbersOfEntriesAndMalformedLines) {
 TEST(ChecksumListReader, WantedAlgorithmTakesItsLinesOnly) {
   const std::string bytes =
       std::string("MD5 (one) = ") + kMd5Abc + "\nSHA256 (two) = " + kSha256Abc + "\n";
-  const ChecksumList list = ParseChecksumList(bytes, "list", "", ListAlgorithm::Sha256);
-  EXPECT_EQ(list.algorithm, ListAlgorithm::Sha256);
+  const ChecksumList list = ParseChecksumList(bytes, "list", "", Algorithm::Sha256);
+  EXPECT_EQ(list.algorithm, Algorithm::Sha256);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_EQ(list.entries[0].name, "two");
   EXPECT_EQ(list.otherAlgorithmLines, 1);
   // A wanted algorithm also names untagged digits of its length.
-  const ChecksumList sha3 =
-      ParseChecksumList(Sha256Line("  f\n"), "list", "", ListAlgorithm::Sha3_256);
-  EXPECT_EQ(sha3.algorithm, ListAlgorithm::Sha3_256);
+  const ChecksumList sha3 = ParseChecksumList(Sha256Line("  f\n"), "list", "", Algorithm::Sha3_256);
+  EXPECT_EQ(sha3.algorithm, Algorithm::Sha3_256);
   EXPECT_EQ(sha3.entries.size(), 1u);
 }
 
@@ -236,13 +235,13 @@ TEST(ChecksumListReader, ResolvesRelativeNamesAgainstTheListFolder) {
 }
 
 TEST(ChecksumListReader, AlgorithmOfListNames) {
-  const std::pair<const char*, ListAlgorithm> cases[] = {
-      {"SHA256SUMS", ListAlgorithm::Sha256},        {"sha1sums.txt", ListAlgorithm::Sha1},
-      {"ubuntu-SHA512SUMS", ListAlgorithm::Sha512}, {"SHA3-384SUMS", ListAlgorithm::Sha3_384},
-      {"/x/release.iso.md5", ListAlgorithm::Md5},   {"a.SHA224", ListAlgorithm::Sha224},
-      {"image.sha256sum", ListAlgorithm::Sha256},   {"music.sfv", ListAlgorithm::Crc32},
-      {"CHECKSUMS", ListAlgorithm::None},           {"notes.txt", ListAlgorithm::None},
-      {"xsha256sums", ListAlgorithm::None},         {"", ListAlgorithm::None},
+  const std::pair<const char*, Algorithm> cases[] = {
+      {"SHA256SUMS", Algorithm::Sha256},        {"sha1sums.txt", Algorithm::Sha1},
+      {"ubuntu-SHA512SUMS", Algorithm::Sha512}, {"SHA3-384SUMS", Algorithm::Sha3_384},
+      {"/x/release.iso.md5", Algorithm::Md5},   {"a.SHA224", Algorithm::Sha224},
+      {"image.sha256sum", Algorithm::Sha256},   {"music.sfv", Algorithm::Crc32},
+      {"CHECKSUMS", Algorithm::None},           {"notes.txt", Algorithm::None},
+      {"xsha256sums", Algorithm::None},         {"", Algorithm::None},
   };
   for (const auto& [name, algorithm] : cases)
     EXPECT_EQ(ListAlgorithmOfName(name), algorithm) << name;
@@ -311,22 +310,22 @@ TEST(ChecksumListFile, FifoIsRefusedWithoutWaitingForAWriter) {
 TEST(ChecksumListWriter, LinesOfBothFormsWithEscapes) {
   struct LineCase {
     ListForm form;
-    ListAlgorithm algorithm;
+    Algorithm algorithm;
     std::string name;
     std::string expected;
   };
   const LineCase cases[] = {
-      {ListForm::Gnu, ListAlgorithm::Md5, "a b", std::string(kMd5Abc) + "  a b\n"},
-      {ListForm::Gnu, ListAlgorithm::Md5, "*star", std::string(kMd5Abc) + "  *star\n"},
-      {ListForm::Gnu, ListAlgorithm::Md5, "x\\y\nz\r",
+      {ListForm::Gnu, Algorithm::Md5, "a b", std::string(kMd5Abc) + "  a b\n"},
+      {ListForm::Gnu, Algorithm::Md5, "*star", std::string(kMd5Abc) + "  *star\n"},
+      {ListForm::Gnu, Algorithm::Md5, "x\\y\nz\r",
        "\\" + std::string(kMd5Abc) + "  x\\\\y\\nz\\r\n"},
-      {ListForm::Gnu, ListAlgorithm::Md5, "tab\there", std::string(kMd5Abc) + "  tab\there\n"},
-      {ListForm::Bsd, ListAlgorithm::Md5, "a b", std::string("MD5 (a b) = ") + kMd5Abc + "\n"},
-      {ListForm::Bsd, ListAlgorithm::Sha3_256, "n\nl",
+      {ListForm::Gnu, Algorithm::Md5, "tab\there", std::string(kMd5Abc) + "  tab\there\n"},
+      {ListForm::Bsd, Algorithm::Md5, "a b", std::string("MD5 (a b) = ") + kMd5Abc + "\n"},
+      {ListForm::Bsd, Algorithm::Sha3_256, "n\nl",
        std::string("\\SHA3-256 (n\\nl) = ") + kSha256Abc + "\n"},
   };
   for (const LineCase& line : cases) {
-    const char* checksum = line.algorithm == ListAlgorithm::Md5 ? kMd5Abc : kSha256Abc;
+    const char* checksum = line.algorithm == Algorithm::Md5 ? kMd5Abc : kSha256Abc;
     EXPECT_EQ(FormatListLine(line.form, line.algorithm, line.name, checksum), line.expected);
   }
 }
@@ -354,9 +353,9 @@ TEST(ChecksumListWriter, RoundTripGivesBackTheRows) {
     for (const std::string& name : NastyNames())
       rows.push_back({"/lists/sub/" + name, kSha256Abc});
     rows.push_back({"/elsewhere/file", kSha256Abc});
-    const std::string text = BuildChecksumList(form, ListAlgorithm::Sha3_256, rows, "/lists/");
+    const std::string text = BuildChecksumList(form, Algorithm::Sha3_256, rows, "/lists/");
     const ChecksumList list = ParseChecksumList(text, "results.sha3-256", "/lists/");
-    EXPECT_EQ(list.algorithm, ListAlgorithm::Sha3_256);
+    EXPECT_EQ(list.algorithm, Algorithm::Sha3_256);
     EXPECT_EQ(list.malformedCount, 0);
     ASSERT_EQ(list.entries.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -395,9 +394,9 @@ bool HaveTool(const char* tool) {
 
 struct ToolCase {
   const char* tool;
-  ListAlgorithm algorithm;
+  Algorithm algorithm;
 };
-const ToolCase kTools[] = {{"sha256sum", ListAlgorithm::Sha256}, {"md5sum", ListAlgorithm::Md5}};
+const ToolCase kTools[] = {{"sha256sum", Algorithm::Sha256}, {"md5sum", Algorithm::Md5}};
 
 class GnuToolFolder : public testing::Test {
  protected:
@@ -415,7 +414,7 @@ class GnuToolFolder : public testing::Test {
                       " -- < .names")
         .output;
   }
-  std::vector<ListRow> OurRows(ListAlgorithm algorithm) {
+  std::vector<ListRow> OurRows(Algorithm algorithm) {
     std::vector<ListRow> rows;
     for (const std::string& name : NastyNames()) {
       const DigestOutcome outcome = DigestOfFile(folder_.PathOf(name), algorithm);

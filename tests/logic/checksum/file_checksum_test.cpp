@@ -555,27 +555,27 @@ TEST(FileChecksum, PseudoFileWithoutSizeIsHashedAsRead) {
 
 TEST(DigestOfFile, KnownAnswersOfBlake2AndXxhash) {
   struct Case {
-    ListAlgorithm algorithm;
+    Algorithm algorithm;
     const char* message;
     const char* digest;
   };
   const Case cases[] = {
-      {ListAlgorithm::Blake2b512, "abc",
+      {Algorithm::Blake2b512, "abc",
        "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d1"
        "7d87c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923"},
-      {ListAlgorithm::Blake2s256, "abc",
+      {Algorithm::Blake2s256, "abc",
        "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982"},
-      {ListAlgorithm::Xxh64, "", "ef46db3751d8e999"},
-      {ListAlgorithm::Xxh64, "abc", "44bc2cf5ad770999"},
-      {ListAlgorithm::Xxh3_64, "", "2d06800538d394c2"},
-      {ListAlgorithm::Xxh3_128, "", "99aa06d3014798d86001c324468d497f"},
+      {Algorithm::Xxh64, "", "ef46db3751d8e999"},
+      {Algorithm::Xxh64, "abc", "44bc2cf5ad770999"},
+      {Algorithm::Xxh3_64, "", "2d06800538d394c2"},
+      {Algorithm::Xxh3_128, "", "99aa06d3014798d86001c324468d497f"},
   };
   TempFolder folder;
   for (const Case& known : cases) {
     const std::string file = folder.WriteFile("message", known.message);
     const DigestOutcome outcome = DigestOfFile(file, known.algorithm);
     EXPECT_EQ(outcome.failure, DigestFailure::None);
-    EXPECT_EQ(outcome.checksum, known.digest) << FindListAlgorithm(known.algorithm)->name;
+    EXPECT_EQ(outcome.checksum, known.digest) << FindAlgorithm(known.algorithm)->name;
   }
 }
 
@@ -585,9 +585,9 @@ TEST(DigestOfStream, MatchesTheFileDigestForEveryAlgorithm) {
   TempFolder folder;
   const std::string bytes = PseudoRandomBytes(2 * kMiB + 3, 11);
   const std::string file = folder.WriteFile("data", bytes);
-  for (int id = static_cast<int>(ListAlgorithm::Crc32);
-       id <= static_cast<int>(ListAlgorithm::Xxh3_128); ++id) {
-    const ListAlgorithm algorithm = static_cast<ListAlgorithm>(id);
+  for (int id = static_cast<int>(Algorithm::Crc32); id <= static_cast<int>(Algorithm::Xxh3_128);
+       ++id) {
+    const Algorithm algorithm = static_cast<Algorithm>(id);
     const int fd = open(file.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     const DigestOutcome stream = DigestOfStream(fd, algorithm);
@@ -595,7 +595,7 @@ TEST(DigestOfStream, MatchesTheFileDigestForEveryAlgorithm) {
     const DigestOutcome whole = DigestOfFile(file, algorithm);
     EXPECT_FALSE(whole.checksum.empty()) << id;
     EXPECT_EQ(stream.checksum, whole.checksum) << id;
-    EXPECT_EQ(whole.checksum.size(), static_cast<size_t>(FindListAlgorithm(algorithm)->hexDigits))
+    EXPECT_EQ(whole.checksum.size(), static_cast<size_t>(FindAlgorithm(algorithm)->hexDigits))
         << id;
   }
 }
@@ -604,12 +604,11 @@ TEST(DigestOfFile, NamesTheCauseOfAFailure) {
   TempFolder folder;
   const std::string fifo = folder.PathOf("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(DigestOfFile(folder.PathOf("missing"), ListAlgorithm::Md5).failure,
-            DigestFailure::Missing);
-  EXPECT_EQ(DigestOfFile(folder.path(), ListAlgorithm::Md5).failure, DigestFailure::Folder);
-  EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
-  EXPECT_EQ(DigestOfFile("/dev/null", ListAlgorithm::Md5).failure, DigestFailure::NotRegularFile);
-  EXPECT_EQ(DigestOfFile(fifo, ListAlgorithm::None).failure, DigestFailure::Unsupported);
+  EXPECT_EQ(DigestOfFile(folder.PathOf("missing"), Algorithm::Md5).failure, DigestFailure::Missing);
+  EXPECT_EQ(DigestOfFile(folder.path(), Algorithm::Md5).failure, DigestFailure::Folder);
+  EXPECT_EQ(DigestOfFile(fifo, Algorithm::Md5).failure, DigestFailure::NotRegularFile);
+  EXPECT_EQ(DigestOfFile("/dev/null", Algorithm::Md5).failure, DigestFailure::NotRegularFile);
+  EXPECT_EQ(DigestOfFile(fifo, Algorithm::None).failure, DigestFailure::Unsupported);
 }
 
 // A listing that said "regular file" spares the look before opening; a path replaced since by a
@@ -632,7 +631,7 @@ TEST(DigestOfFile, ListedAsRegularStillRefusesWhatIsNoLongerAFile) {
   reading.listedAsRegularFile = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(DigestOfFile(c.path, ListAlgorithm::Sha256, reading).failure, c.failure);
+    EXPECT_EQ(DigestOfFile(c.path, Algorithm::Sha256, reading).failure, c.failure);
   }
   // Sizes that end the reading early must not cut a real file short: a short last block, an
   // exact multiple of the block size, and a file whose first block is short.
@@ -642,8 +641,8 @@ TEST(DigestOfFile, ListedAsRegularStillRefusesWhatIsNoLongerAFile) {
     // The stream reader goes on until read() says the end, whatever the size claims.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(DigestOfFile(path, ListAlgorithm::Md5, reading).checksum,
-              DigestOfStream(fd, ListAlgorithm::Md5).checksum);
+    EXPECT_EQ(DigestOfFile(path, Algorithm::Md5, reading).checksum,
+              DigestOfStream(fd, Algorithm::Md5).checksum);
     close(fd);
   }
 }

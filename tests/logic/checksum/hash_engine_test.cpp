@@ -70,7 +70,7 @@ EngineHooks CollectingHooks(const std::vector<std::string>& paths, Collected& co
 }
 
 std::vector<std::string> SingleThreadedDigests(const std::vector<std::string>& paths,
-                                               ListAlgorithm algorithm) {
+                                               Algorithm algorithm) {
   std::vector<std::string> digests;
   for (const std::string& path : paths)
     digests.push_back(DigestOfFile(path, algorithm).checksum);
@@ -79,9 +79,9 @@ std::vector<std::string> SingleThreadedDigests(const std::vector<std::string>& p
 
 TEST(HashEngine, DigestsEqualTheSingleThreadedPathForEveryAlgorithm) {
   const Fixture fixture({std::begin(kSizes), std::end(kSizes)});
-  for (int id = static_cast<int>(ListAlgorithm::Crc32);
-       id <= static_cast<int>(ListAlgorithm::Xxh3_128); ++id) {
-    const ListAlgorithmInfo& info = *FindListAlgorithm(static_cast<ListAlgorithm>(id));
+  for (int id = static_cast<int>(Algorithm::Crc32); id <= static_cast<int>(Algorithm::Xxh3_128);
+       ++id) {
+    const AlgorithmInfo& info = *FindAlgorithm(static_cast<Algorithm>(id));
     SCOPED_TRACE(info.name);
     Collected collected;
     const EngineRun run = HashFilesInOrder(fixture.paths.size(), info.id, SmallPipeline(3),
@@ -111,8 +111,7 @@ TEST(HashEngine, HandsResultsBackInOrderWhateverFinishesFirst) {
     hooks.onOpened = [&](size_t index, int64_t size) { openedSizes[index] = size; };
     EngineOptions options = SmallPipeline(threads);
     options.waitingResults = 5;
-    const EngineRun run =
-        HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Sha256, options, hooks);
+    const EngineRun run = HashFilesInOrder(fixture.paths.size(), Algorithm::Sha256, options, hooks);
     for (size_t i = 0; i < sizes.size(); ++i)
       EXPECT_EQ(openedSizes[i].load(), static_cast<int64_t>(sizes[i])) << i;
     EXPECT_EQ(run.delivered, fixture.paths.size());
@@ -120,7 +119,7 @@ TEST(HashEngine, HandsResultsBackInOrderWhateverFinishesFirst) {
     for (size_t i = 0; i < expected.size(); ++i)
       expected[i] = i;
     EXPECT_EQ(collected.order, expected);
-    EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, ListAlgorithm::Sha256));
+    EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, Algorithm::Sha256));
   }
 }
 
@@ -147,7 +146,7 @@ TEST(HashEngine, FailuresComeBackInTheirTurn) {
   };
   EngineOptions options;
   options.threads = 2;
-  HashFilesInOrder(files.size(), ListAlgorithm::Md5, options, hooks);
+  HashFilesInOrder(files.size(), Algorithm::Md5, options, hooks);
   EXPECT_EQ(got, std::vector<DigestFailure>(std::begin(expected), std::end(expected)));
 }
 
@@ -183,10 +182,10 @@ TEST(HashEngine, BuffersAndWaitingResultsStayBounded) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     // Buffers of threads that hashed before belong to those threads and stay until they end.
-    std::thread([] { DigestOfFile("/proc/self/status", ListAlgorithm::Md5); }).join();
+    std::thread([] { DigestOfFile("/proc/self/status", Algorithm::Md5); }).join();
     ResetPeakBlockBuffers();
     const size_t before = PeakBlockBuffers();
-    HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Crc32, options, hooks);
+    HashFilesInOrder(fixture.paths.size(), Algorithm::Crc32, options, hooks);
     EXPECT_EQ(delivered.load(), fixture.paths.size());
     EXPECT_LE(PeakBlockBuffers() - before, threads * (1 + options.pipelineBuffers));
     EXPECT_LE(furthestAhead.load(), options.waitingResults);
@@ -240,7 +239,7 @@ TEST(HashEngine, ShutGateHoldsEveryThreadWithSeveralFilesInFlight) {
       }
     };
     std::thread runner([&] {
-      HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Sha1, SmallPipeline(threads), hooks);
+      HashFilesInOrder(fixture.paths.size(), Algorithm::Sha1, SmallPipeline(threads), hooks);
     });
     {
       // Blocks already read when the gate shut may still be hashed; after that nothing moves.
@@ -265,7 +264,7 @@ TEST(HashEngine, ShutGateHoldsEveryThreadWithSeveralFilesInFlight) {
     EXPECT_LT(collected.order.size(), fixture.paths.size());
     gate.Set(false);
     runner.join();
-    EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, ListAlgorithm::Sha1));
+    EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, Algorithm::Sha1));
   }
 }
 
@@ -279,7 +278,7 @@ TEST(HashEngine, CancelStopsEveryThreadAtAnyPoint) {
   sizes[9] = 3 * kMiB;
   const Fixture fixture(sizes);
   const std::vector<std::string> reference =
-      SingleThreadedDigests(fixture.paths, ListAlgorithm::Sha256);
+      SingleThreadedDigests(fixture.paths, Algorithm::Sha256);
   for (const int threads : {1, 2, 4}) {
     for (const CancelPoint point : {CancelPoint::BeforeAnything, CancelPoint::InsideLargeFile,
                                     CancelPoint::AtThirdDelivery, CancelPoint::AtLastDelivery}) {
@@ -313,8 +312,8 @@ TEST(HashEngine, CancelStopsEveryThreadAtAnyPoint) {
         delivered.push_back(outcome.checksum);
         return true;
       };
-      const EngineRun run = HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Sha256,
-                                             SmallPipeline(threads), hooks);
+      const EngineRun run =
+          HashFilesInOrder(fixture.paths.size(), Algorithm::Sha256, SmallPipeline(threads), hooks);
       EXPECT_TRUE(run.stopped);
       EXPECT_EQ(run.delivered, delivered.size());
       const size_t expected[] = {0, 3, 2, sizes.size() - 1};
@@ -337,12 +336,12 @@ TEST(HashEngine, ReadAheadStopsOnceFilesAreFoundCached) {
   std::vector<size_t> sizes(80, 5000);
   const Fixture fixture(sizes);
   for (const std::string& path : fixture.paths)
-    DigestOfFile(path, ListAlgorithm::Crc32);  // now in the page cache
+    DigestOfFile(path, Algorithm::Crc32);  // now in the page cache
   Collected collected;
   EngineOptions options;
   options.threads = 2;
   options.hintStopAfterHits = 8;
-  const EngineRun run = HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Crc32, options,
+  const EngineRun run = HashFilesInOrder(fixture.paths.size(), Algorithm::Crc32, options,
                                          CollectingHooks(fixture.paths, collected));
   EXPECT_EQ(run.delivered, fixture.paths.size());
   EXPECT_EQ(run.hinted, 0u);
@@ -384,9 +383,9 @@ TEST(HashEngine, ReadAheadAsksForFilesNotInMemory) {
     if (index == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
-  const EngineRun run = HashFilesInOrder(fixture.paths.size(), ListAlgorithm::Md5, options, hooks);
+  const EngineRun run = HashFilesInOrder(fixture.paths.size(), Algorithm::Md5, options, hooks);
   EXPECT_GT(run.hinted, 0u);
-  EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, ListAlgorithm::Md5));
+  EXPECT_EQ(collected.checksums, SingleThreadedDigests(fixture.paths, Algorithm::Md5));
 }
 
 // A large file whose data is in memory is read by the thread that hashes it; only one that has
@@ -394,7 +393,7 @@ TEST(HashEngine, ReadAheadAsksForFilesNotInMemory) {
 TEST(HashEngine, SecondReadingThreadOnlyForFilesNotInMemory) {
   const Fixture fixture({9 * kMiB});
   const std::string& path = fixture.paths[0];
-  const std::string expected = SingleThreadedDigests(fixture.paths, ListAlgorithm::Sha256)[0];
+  const std::string expected = SingleThreadedDigests(fixture.paths, Algorithm::Sha256)[0];
   struct Case {
     bool dropPages;
     size_t newBuffers;  // the hashing thread's own, or those the second thread fills
@@ -409,7 +408,7 @@ TEST(HashEngine, SecondReadingThreadOnlyForFilesNotInMemory) {
     ResetPeakBlockBuffers();
     const size_t before = PeakBlockBuffers();
     DigestOutcome outcome;
-    std::thread([&] { outcome = DigestOfFile(path, ListAlgorithm::Sha256, reading); }).join();
+    std::thread([&] { outcome = DigestOfFile(path, Algorithm::Sha256, reading); }).join();
     EXPECT_EQ(outcome.checksum, expected);
     EXPECT_EQ(PeakBlockBuffers() - before, check.newBuffers);
   }
