@@ -21,14 +21,16 @@
 #include <vector>
 
 #include "checksum/file_checksum.h"
-#include "core/app_state.h"
-#include "core/event_loop.h"
-#include "core/ids.h"
-#include "core/main_window.h"
-#include "core/startup.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "list/intake.h"
+#include "list/rows.h"
+#include "main/event_loop.h"
+#include "main/main_window.h"
+#include "main/startup.h"
+#include "state/app_state.h"
+#include "state/ids.h"
+#include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/message_dialog_script.h"
 #include "widgets/events.h"
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
   AddPath(argv[1]);
   const std::chrono::duration<double> intake = std::chrono::steady_clock::now() - intakeStart;
   platform::ShowWindow(MainWindow);
-  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const int rows = RowCount();
   const int64_t repaintsBefore = platform::ListRepaintCount();
   ScriptMessageDialogAnswers({0});  // the summary at the end
 

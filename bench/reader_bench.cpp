@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/app_state.h"
 #include "language/loading.h"
 #include "os/files.h"
 #include "settings/keyed_text_file.h"
+#include "state/app_state.h"
 #include "widgets/toolkit.h"
 
 int main(int argc, char** argv) {

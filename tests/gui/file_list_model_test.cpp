@@ -1,6 +1,6 @@
-// The file list's model keeps the contract every Qt view relies on (row counts, indexes, parents,
-// change signals) through appending, editing, removing and clearing rows, also with changes that
-// arrive from another thread and are applied coalesced. Changes reach the view as runs of the
+// The file list's view keeps the contract every Qt view relies on (row counts, indexes, parents,
+// change signals) while the rows it shows are added, changed, removed and cleared by their
+// owner, also from another thread and applied coalesced. Changes reach the view as runs of the
 // rows that changed, and the text a cell shows is fitted again only when it or its room changes.
 #include <gtest/gtest.h>
 
@@ -9,12 +9,14 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "file_list/file_list.h"
+#include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
@@ -25,6 +27,82 @@ namespace {
 
 constexpr int kWindow = 1;
 constexpr int kList = 10;
+
+// Rows kept the way the program keeps its own: behind a lock, telling the list what changed.
+class TestRows : public platform::ListSource {
+ public:
+  struct Row {
+    std::string path;
+    std::u16string checksum;
+    int image = -1;
+    std::u16string note;
+  };
+
+  int RowCount() const override {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(rows_.size());
+  }
+  std::string RowPath(int row) const override { return At(row).path; }
+  std::u16string RowChecksum(int row) const override { return At(row).checksum; }
+  int RowImage(int row) const override { return At(row).image; }
+  std::u16string RowNote(int row) const override { return At(row).note; }
+
+  // Main thread; the rows reach the view as one insertion.
+  void Append(int count, const std::string& prefix = "/tmp/file") {
+    {
+      std::lock_guard lock(mutex_);
+      for (int row = 0; row < count; ++row)
+        rows_.push_back({prefix + std::to_string(row), u"", -1, u""});
+    }
+    platform::ListRowsAdded(kWindow, kList);
+  }
+  // Any thread.
+  void Set(int row, void (*change)(Row&, const std::u16string&), const std::u16string& value) {
+    {
+      std::lock_guard lock(mutex_);
+      change(rows_[row], value);
+    }
+    platform::ListRowsChanged(kWindow, kList, row, row);
+  }
+  void SetChecksum(int row, const std::u16string& text) {
+    Set(
+        row, [](Row& r, const std::u16string& v) { r.checksum = v; }, text);
+  }
+  void SetImage(int row, int image) {
+    Set(
+        row, [](Row& r, const std::u16string& v) { r.image = v[0]; },
+        std::u16string(1, static_cast<char16_t>(image)));
+  }
+  void SetNote(int row, const std::u16string& text) {
+    Set(
+        row, [](Row& r, const std::u16string& v) { r.note = v; }, text);
+  }
+  void Remove(int row) {
+    platform::ListBeginRemovingRow(kWindow, kList, row);
+    {
+      std::lock_guard lock(mutex_);
+      rows_.erase(rows_.begin() + row);
+    }
+    platform::ListEndRemovingRow(kWindow, kList);
+  }
+  void Clear() {
+    platform::ListBeginClearing(kWindow, kList);
+    {
+      std::lock_guard lock(mutex_);
+      rows_.clear();
+    }
+    platform::ListEndClearing(kWindow, kList);
+  }
+
+ private:
+  Row At(int row) const {
+    std::lock_guard lock(mutex_);
+    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row] : Row{};
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<Row> rows_;
+};
 
 class FileListModelTest : public testing::Test {
  protected:
@@ -39,6 +117,7 @@ class FileListModelTest : public testing::Test {
     // Fatal: a broken promise of the model ends the test binary with the tester's message.
     tester_ = std::make_unique<QAbstractItemModelTester>(
         view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    platform::ListSetSource(kWindow, kList, &rows_);
   }
   void TearDown() override {
     tester_.reset();
@@ -50,48 +129,45 @@ class FileListModelTest : public testing::Test {
         ->model();
   }
   void AppendRows(int count) {
-    for (int row = 0; row < count; ++row)
-      platform::ListAppendRow(kWindow, kList, "/tmp/file" + std::to_string(row), -1);
+    rows_.Append(count);
     platform::FlushPendingUpdates();
   }
 
   std::unique_ptr<QAbstractItemModelTester> tester_;
+  TestRows rows_;
 };
 
 TEST_F(FileListModelTest, KeepsTheModelContractThroughEveryChange) {
-  for (int row = 0; row < 50; ++row)
-    platform::ListAppendRow(kWindow, kList, "/tmp/file" + std::to_string(row), -1);
-  platform::FlushPendingUpdates();
-  EXPECT_EQ(platform::ListRowCount(kWindow, kList), 50);
+  AppendRows(50);
+  EXPECT_EQ(platform::ListShownRowCount(kWindow, kList), 50);
 
-  platform::ListSetCellText(kWindow, kList, 3, 1, u"abc");
-  platform::ListSetRowImage(kWindow, kList, 4, 2);
+  rows_.SetChecksum(3, u"abc");
+  rows_.SetImage(4, 2);
   platform::ListSetSelected(kWindow, kList, 5, true);
   platform::FlushPendingUpdates();
-  platform::ListRemoveRow(kWindow, kList, 0);
-  platform::ListRemoveRow(kWindow, kList, 48);
+  rows_.Remove(0);
+  rows_.Remove(48);
   platform::FlushPendingUpdates();
-  EXPECT_EQ(platform::ListRowCount(kWindow, kList), 48);
+  EXPECT_EQ(platform::ListShownRowCount(kWindow, kList), 48);
   EXPECT_EQ(platform::ListCellText(kWindow, kList, 2, 1), u"abc");
+  EXPECT_EQ(platform::ListSelectedRows(kWindow, kList), (std::vector<int>{4}));
 
-  platform::ListClear(kWindow, kList);
+  rows_.Clear();
   platform::FlushPendingUpdates();
-  EXPECT_EQ(platform::ListRowCount(kWindow, kList), 0);
+  EXPECT_EQ(platform::ListShownRowCount(kWindow, kList), 0);
 }
 
-TEST_F(FileListModelTest, KeepsTheModelContractWhenAnotherThreadWritesCells) {
-  for (int row = 0; row < 200; ++row)
-    platform::ListAppendRow(kWindow, kList, "/tmp/file" + std::to_string(row), -1);
-  platform::FlushPendingUpdates();
+TEST_F(FileListModelTest, KeepsTheModelContractWhenAnotherThreadChangesRows) {
+  AppendRows(200);
   std::atomic<bool> written{false};
-  std::thread worker([&written] {
+  std::thread worker([this, &written] {
     for (int row = 0; row < 200; ++row) {
-      platform::ListSetCellText(kWindow, kList, row, 1, u"0123456789abcdef");
-      platform::ListSetRowImage(kWindow, kList, row, 1);
+      rows_.SetChecksum(row, u"0123456789abcdef");
+      rows_.SetImage(row, 1);
     }
     written = true;
   });
-  // The view repaints from the model meanwhile, as it does during a job.
+  // The view repaints from the rows meanwhile, as it does during a job.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!written && std::chrono::steady_clock::now() < deadline)
     platform::ProcessPendingWork();
@@ -103,8 +179,6 @@ TEST_F(FileListModelTest, KeepsTheModelContractWhenAnotherThreadWritesCells) {
 
 TEST_F(FileListModelTest, ChangedRowsReachTheViewAsRunsOfNeighbouringRows) {
   AppendRows(100);
-  platform::ListSetRowImage(kWindow, kList, 60, 1);
-  platform::FlushPendingUpdates();
   std::vector<std::pair<int, int>> signalled;
   QObject::connect(Model(), &QAbstractItemModel::dataChanged,
                    [&signalled](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -113,25 +187,29 @@ TEST_F(FileListModelTest, ChangedRowsReachTheViewAsRunsOfNeighbouringRows) {
                      signalled.emplace_back(topLeft.row(), bottomRight.row());
                    });
 
-  platform::ListSetCellText(kWindow, kList, 7, 1, u"ab12");
-  platform::ListSetRowImage(kWindow, kList, 8, 2);
-  platform::ListSetRowImage(kWindow, kList, 50, 3);
-  platform::ListSetRowToolTip(kWindow, kList, 3, u"note");
-  platform::ListSetRowImage(kWindow, kList, 9, 2);
-  // Setting what a row already shows changes nothing.
-  platform::ListSetRowImage(kWindow, kList, 60, 1);
-  platform::ListSetRowToolTip(kWindow, kList, 70, u"");
+  rows_.SetChecksum(7, u"ab12");
+  rows_.SetImage(8, 2);
+  rows_.SetImage(50, 3);
+  rows_.SetNote(3, u"note");
+  rows_.SetImage(9, 2);
   platform::FlushPendingUpdates();
   const std::vector<std::pair<int, int>> runs = {{3, 3}, {7, 9}, {50, 50}};
   EXPECT_EQ(signalled, runs);
 
   signalled.clear();
-  platform::ListSetCellText(kWindow, kList, 42, 1, u"ff");
+  rows_.SetChecksum(42, u"ff");
   platform::FlushPendingUpdates();
   EXPECT_EQ(signalled, (std::vector<std::pair<int, int>>{{42, 42}}));
+
+  // A change told for rows the view does not have yet waits for them, and none beyond the end
+  // reaches the view.
+  signalled.clear();
+  platform::ListRowsChanged(kWindow, kList, 95, 140);
+  platform::FlushPendingUpdates();
+  EXPECT_EQ(signalled, (std::vector<std::pair<int, int>>{{95, 99}}));
 }
 
-TEST_F(FileListModelTest, RowsAppendedTogetherReachTheViewAsOneInsertion) {
+TEST_F(FileListModelTest, RowsAddedTogetherReachTheViewAsOneInsertion) {
   AppendRows(2);
   int insertions = 0;
   QObject::connect(Model(), &QAbstractItemModel::rowsInserted,
@@ -140,63 +218,20 @@ TEST_F(FileListModelTest, RowsAppendedTogetherReachTheViewAsOneInsertion) {
                      EXPECT_EQ(last, 1001);
                      insertions += 1;
                    });
-  platform::ListBeginAppending(kWindow, kList, 1000);
-  for (int row = 0; row < 1000; ++row) {
-    platform::ListAppendRow(kWindow, kList, "/tmp/more" + std::to_string(row), 0, row % 2 == 0);
-    platform::ListSetRowExpected(kWindow, kList, 2 + row, u"00");
-  }
-  platform::ListEndAppending(kWindow, kList);
+  rows_.Append(1000, "/tmp/more");
   EXPECT_EQ(insertions, 1);
   EXPECT_EQ(Model()->rowCount(), 1002);
-  EXPECT_EQ(platform::ListRowNativePath(kWindow, kList, 1001), "/tmp/more999");
-  EXPECT_TRUE(platform::ListRowListedAsRegularFile(kWindow, kList, 1000));
-  EXPECT_FALSE(platform::ListRowListedAsRegularFile(kWindow, kList, 1001));
-  EXPECT_EQ(platform::ListRowExpected(kWindow, kList, 1001), u"00");
+  EXPECT_EQ(platform::ListCellText(kWindow, kList, 1001, 0), u"/tmp/more999");
 }
 
-TEST_F(FileListModelTest, ChecksumTextsComeBackExactlyAsTheyWereSet) {
-  // Hexadecimal texts are kept packed; every other text must survive as it is.
-  const std::u16string table[] = {
-      u"0123456789abcdef",  // lower case
-      u"0123456789ABCDEF",  // upper case
-      u"abcDEF",            // mixed case
-      u"abc",               // odd number of digits
-      u"0",
-      u"00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff",
-      u"Zm9vYmFy",  // Base64
-      u"ab cd",
-      u"\u00e9t\u00e9",
-      u"",
-  };
-  AppendRows(3);
-  for (const std::u16string& text : table) {
-    platform::ListSetCellText(kWindow, kList, 1, 1, text);
-    EXPECT_EQ(platform::ListCellText(kWindow, kList, 1, 1), text);
-    EXPECT_EQ(Model()->data(Model()->index(1, 1)).toString().toStdU16String(), text);
-    EXPECT_EQ(platform::ListRowNativePath(kWindow, kList, 1), "/tmp/file1");
-  }
-  EXPECT_EQ(platform::ListCellText(kWindow, kList, 0, 1), u"");
-  EXPECT_EQ(platform::ListCellText(kWindow, kList, 2, 1), u"");
-}
-
-TEST_F(FileListModelTest, ResettingRowsClearsChecksumsAndNotesButKeepsExpectedValues) {
-  AppendRows(5);
-  platform::ListSetCellText(kWindow, kList, 1, 1, u"abcd");
-  platform::ListSetRowToolTip(kWindow, kList, 2, u"mismatch");
-  platform::ListSetRowExpected(kWindow, kList, 2, u"1234");
-  platform::ListSetRowImage(kWindow, kList, 3, 7);
-  platform::ListResetRows(kWindow, kList, 4);
-  platform::FlushPendingUpdates();
-  for (int row = 0; row < 5; ++row) {
-    EXPECT_EQ(platform::ListRowImage(kWindow, kList, row), 4) << row;
-    EXPECT_EQ(platform::ListCellText(kWindow, kList, row, 1), u"") << row;
-    EXPECT_EQ(platform::ListRowToolTip(kWindow, kList, row), u"") << row;
-  }
-  EXPECT_EQ(platform::ListRowExpected(kWindow, kList, 2), u"1234");
-  platform::ListSetRowExpected(kWindow, kList, 4, u"abcd");
-  EXPECT_EQ(platform::ListRowsWithExpected(kWindow, kList), (std::vector<int>{2, 4}));
-  platform::ListSetRowExpected(kWindow, kList, 2, u"");
-  EXPECT_EQ(platform::ListRowsWithExpected(kWindow, kList), (std::vector<int>{4}));
+TEST_F(FileListModelTest, ANoteJoinsThePathInTheToolTipAndStandsAloneOverTheChecksum) {
+  AppendRows(1);
+  rows_.SetChecksum(0, u"00ff");
+  EXPECT_EQ(platform::ListCellToolTip(kWindow, kList, 0, 0), u"/tmp/file0");
+  EXPECT_EQ(platform::ListCellToolTip(kWindow, kList, 0, 1), u"00ff");
+  rows_.SetNote(0, u"Expected: 1234");
+  EXPECT_EQ(platform::ListCellToolTip(kWindow, kList, 0, 0), u"/tmp/file0\nExpected: 1234");
+  EXPECT_EQ(platform::ListCellToolTip(kWindow, kList, 0, 1), u"Expected: 1234");
 }
 
 TEST_F(FileListModelTest, ShownTextIsFittedAgainWhenItsTextOrColumnWidthChanges) {
@@ -204,10 +239,10 @@ TEST_F(FileListModelTest, ShownTextIsFittedAgainWhenItsTextOrColumnWidthChanges)
   std::string path = "/home/someone";
   for (int level = 0; level < 8; ++level)
     path += "/folder-number-" + std::to_string(level);
-  platform::ListAppendRow(kWindow, kList, path + "/name.iso", -1);
+  rows_.Append(1, path + "/name.iso");
   platform::ListSetColumnWidth(kWindow, kList, 0, 300);
   platform::ListSetColumnWidth(kWindow, kList, 1, 80);
-  platform::ListSetCellText(kWindow, kList, 0, 1, std::u16string(64, u'a'));
+  rows_.SetChecksum(0, std::u16string(64, u'a'));
   const std::u16string wide = platform::ListCellShownText(kWindow, kList, 0, 0);
   const std::u16string checksum = platform::ListCellShownText(kWindow, kList, 0, 1);
   ASSERT_EQ(checksum.back(), u'\u2026');
@@ -216,10 +251,10 @@ TEST_F(FileListModelTest, ShownTextIsFittedAgainWhenItsTextOrColumnWidthChanges)
   platform::ListSetColumnWidth(kWindow, kList, 0, 150);
   const std::u16string narrow = platform::ListCellShownText(kWindow, kList, 0, 0);
   EXPECT_LT(narrow.size(), wide.size());
-  EXPECT_EQ(narrow.substr(narrow.size() - 8), u"name.iso");
+  EXPECT_EQ(narrow.substr(narrow.size() - 9), u"name.iso0");
 
   const std::u16string shorter(16, u'b');
-  platform::ListSetCellText(kWindow, kList, 0, 1, shorter);
+  rows_.SetChecksum(0, shorter);
   const std::u16string changed = platform::ListCellShownText(kWindow, kList, 0, 1);
   ASSERT_FALSE(changed.empty());
   EXPECT_EQ(changed.front(), u'b');
@@ -232,7 +267,7 @@ TEST_F(FileListModelTest, ShownTextIsFittedAgainWhenItsTextOrColumnWidthChanges)
 TEST_F(FileListModelTest, RepaintingUnchangedRowsLaysNoTextOutAgain) {
   platform::ShowWindow(kWindow);
   AppendRows(30);
-  platform::ListSetCellText(kWindow, kList, 0, 1, u"0123abcd");
+  rows_.SetChecksum(0, u"0123abcd");
   platform::GrabControl(kWindow, kList);
   const int64_t afterFirst = platform::ListTextLayoutCount(kWindow, kList);
   EXPECT_GT(afterFirst, 0);
@@ -240,7 +275,7 @@ TEST_F(FileListModelTest, RepaintingUnchangedRowsLaysNoTextOutAgain) {
   EXPECT_EQ(platform::ListTextLayoutCount(kWindow, kList), afterFirst);
 
   // One changed cell is laid out again, and only that one.
-  platform::ListSetCellText(kWindow, kList, 1, 1, u"99");
+  rows_.SetChecksum(1, u"99");
   platform::GrabControl(kWindow, kList);
   EXPECT_EQ(platform::ListTextLayoutCount(kWindow, kList), afterFirst + 1);
 }

@@ -3,11 +3,12 @@
 
 #include <chrono>
 
-#include "core/event_loop.h"
-#include "core/main_window.h"
-#include "core/startup.h"
 #include "dialogs/message_dialog.h"
 #include "lang/text_keys.h"
+#include "list/rows.h"
+#include "main/event_loop.h"
+#include "main/main_window.h"
+#include "main/startup.h"
 #include "os/threads.h"
 #include "tests/support/message_dialog_script.h"
 #include "widgets/events.h"
@@ -52,9 +53,51 @@ void OpenFreshMainWindow(int64_t algorithm, int64_t bits) {
     g_resourcesCreated = true;
   }
   platform::DestroyWindow(MainWindow);
+  ClearRows();  // the program keeps its rows apart from the window; a fresh window starts empty
   AppState.Algorithm = algorithm;
   AppState.Bits = bits;
   ASSERT_TRUE(OpenMainWindow());
+}
+
+namespace {
+Digest DigestOfText(std::u16string_view checksum) {
+  const std::optional<Digest> digest =
+      DigestFromHex(AlgorithmOfHexLength(checksum.size()), checksum);
+  EXPECT_TRUE(digest.has_value()) << "not a checksum of a known length";
+  return digest.value_or(Digest{});
+}
+}  // namespace
+
+void SetComputedChecksumText(int row, std::u16string_view checksum) {
+  if (checksum.empty())
+    SetRowFailed(row, {});
+  else
+    SetRowDigest(row, DigestOfText(checksum));
+}
+
+void SetExpectedChecksumText(int row, std::u16string_view checksum) {
+  SetRowExpected(row, DigestOfText(checksum));
+}
+
+std::u16string ExpectedChecksumText(int row) {
+  const std::optional<Digest> expected = RowExpected(row);
+  return expected ? Utf16HexOfDigest(*expected) : std::u16string();
+}
+
+void PutRowInState(int row, int image) {
+  switch (image) {
+    case ImageRowBusy:
+      SetRowBusy(row);
+      break;
+    case ImageRowDone:
+      SetComputedChecksumText(row, u"00000000");
+      break;
+    case ImageRowFailed:
+      SetRowFailed(row, {});
+      break;
+    default:
+      break;
+  }
 }
 
 void ShowMainWindowAndSettle() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_dialog_spec.h"
+#include "state/message_dialog_spec.h"
 
 // The next dialogs answer these, in order, without opening a window.
 void ScriptMessageDialogAnswers(const std::vector<int>& answers);

@@ -1,8 +1,8 @@
 #include "dialogs/about.h"
 
-#include "core/ids.h"
-#include "core/product_info.h"
 #include "language/string_table.h"
+#include "state/ids.h"
+#include "state/product_info.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/window.h"

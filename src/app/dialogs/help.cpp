@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include "core/app_state.h"
-#include "core/ids.h"
-#include "core/product_info.h"
 #include "language/string_table.h"
 #include "os/process.h"
 #include "os/text.h"
 #include "os/threads.h"
+#include "state/app_state.h"
+#include "state/ids.h"
+#include "state/product_info.h"
 #include "widgets/events.h"
 #include "widgets/toolkit.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "core/app_state.h"
-#include "core/ids.h"
 #include "image/geometry.h"
 #include "language/string_table.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/fonts.h"

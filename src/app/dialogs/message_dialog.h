@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/message_dialog_spec.h"
 #include "image/geometry.h"
+#include "state/message_dialog_spec.h"
 
 // Sets every field of the three presets but their texts.
 void InitDialogPresets();

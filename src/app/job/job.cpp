@@ -8,16 +8,18 @@
 #include "checksum/file_checksum.h"
 #include "checksum/hash_engine.h"
 #include "checksum/pause_gate.h"
-#include "core/app_state.h"
-#include "core/ids.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "job/job_progress.h"
 #include "language/string_table.h"
+#include "list/rows.h"
 #include "list/verify.h"
+#include "options/algorithm_options.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "os/threads.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/menus.h"
@@ -64,7 +66,7 @@ ReadProgress& ProgressOfRow(size_t row) {
 }
 
 int64_t SizeOfRow(int row) {
-  return platform::FileSize(platform::ListRowNativePath(MainWindow, FileList, row)).value_or(0);
+  return platform::FileSize(RowPath(row)).value_or(0);
 }
 
 // Main thread, as the job starts.
@@ -141,14 +143,13 @@ void SetOptionsEnabled(const ControlId* options, size_t count, bool enabled) {
     platform::SetControlEnabled(MainWindow, options[i], enabled);
 }
 
-// The digest size the options show; 0 when none is selected. Safe on the worker thread.
-int64_t SelectedDigestBits() {
-  for (size_t i = 0; i < std::size(kBitsOptions); ++i) {
-    if (platform::IsControlChecked(MainWindow, kBitsOptions[i]))
-      return kDigestBitsByIndex[i];
-  }
-  return 0;
-}
+// What a job works on, fixed as it starts: the worker reads nothing else of the window.
+struct JobSpec {
+  Algorithm algorithm = Algorithm::None;
+  int rows = 0;
+};
+
+void ChecksumWorker(const JobSpec& spec);
 
 void PostJobFinished() {
   platform::PostEvent({platform::EventKind::Custom, MainWindow, EventJobFinished, {}});
@@ -157,8 +158,9 @@ void PostJobFinished() {
 }  // namespace
 
 void StartJob() {
-  const int rows = platform::ListRowCount(MainWindow, FileList);
-  platform::ListResetRows(MainWindow, FileList, ImageRowQueued);
+  const JobSpec spec{AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits()), RowCount()};
+  const int rows = spec.rows;
+  ResetRowsForJob();
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
   ResetMeter(rows);
   platform::SetProgressText(MainWindow, JobProgress, ProgressBarText({}));
@@ -173,10 +175,8 @@ void StartJob() {
   AppState.JobRunning = 1;
   AppState.JobCancelled = 0;
   AppState.CancelRequested = 0;
-  const int64_t algorithm = AppState.Algorithm;
-  AppState.ResultAlgorithm =
-      static_cast<int64_t>(AlgorithmOfWindow(algorithm, SelectedDigestBits()));
-  if (!platform::StartJoinableThread(g_worker, [algorithm] { ChecksumWorker(algorithm); })) {
+  AppState.ResultAlgorithm = static_cast<int64_t>(spec.algorithm);
+  if (!platform::StartJoinableThread(g_worker, [spec] { ChecksumWorker(spec); })) {
     // No thread: end the job at once rather than leave the window locked.
     PostJobFinished();
   }
@@ -191,43 +191,44 @@ void BeginRow(int row) {
   AppState.FilesProcessed += 1;
   platform::SetProgressValue(MainWindow, JobProgress, row);
   WaitIfPaused();
-  platform::ListSetRowImage(MainWindow, FileList, row, ImageRowBusy);
+  SetRowBusy(row);
   WaitIfPaused();
   platform::ListSelectOnly(MainWindow, FileList, row);
 }
 
-void EndRow(int row, const std::string& checksum) {
+void EndRow(int row, Algorithm algorithm, const DigestOutcome& outcome) {
   MeterRowEnds(row);
   WaitIfPaused();
-  if (checksum.empty()) {
-    platform::ListSetRowImage(MainWindow, FileList, row, ImageRowFailed);
+  const std::optional<Digest> digest = DigestFromHex(algorithm, outcome.checksum);
+  if (!digest) {
+    SetRowFailed(row, {outcome.failure, outcome.error});
     AppState.FilesFailed += 1;
   } else {
-    const std::u16string text = platform::Utf8ToUtf16(checksum);
-    platform::ListSetRowImage(MainWindow, FileList, row, ImageForComputedRow(row, text));
-    WaitIfPaused();
-    platform::ListSetCellText(MainWindow, FileList, row, 1, text);
+    SetRowDigest(row, *digest);
   }
 }
 
 // Whether the row may begin. The cancel flag is read only here, between rows: a row that has
 // begun is always finished, and the rows after a cancel stay queued.
-bool MayBegin(int row) {
+bool MayBegin(int row, const JobSpec& spec) {
   WaitIfPaused();
-  return row < platform::ListRowCount(MainWindow, FileList) && AppState.CancelRequested.load() != 1;
+  return row < spec.rows && AppState.CancelRequested.load() != 1;
 }
 
 }  // namespace
 
-void ChecksumWorker(int64_t algorithm) {
+namespace {
+
+// The worker thread's procedure: one digest per row of the job, then EventJobFinished.
+void ChecksumWorker(const JobSpec& spec) {
   AppState.FilesFailed = 0;
   AppState.FilesProcessed = 0;
-  const Algorithm id = AlgorithmOfWindow(algorithm, SelectedDigestBits());
-  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const Algorithm id = spec.algorithm;
+  const int rows = spec.rows;
   // Rows are shown one after the other in list order, as ever; the engine hashes the next rows
   // meanwhile, on every core, and a result computed ahead waits for its row's turn. The pause
   // gate holds every engine thread, and the worker stops at it before each visible change.
-  if (rows > 0 && MayBegin(0)) {
+  if (rows > 0 && MayBegin(0, spec)) {
     BeginRow(0);
     EngineHooks hooks;
     hooks.fileAt = [](size_t row) {
@@ -235,9 +236,8 @@ void ChecksumWorker(int64_t algorithm) {
       progress.size = -1;
       progress.read = 0;
       EngineFile file;
-      file.path = platform::ListRowNativePath(MainWindow, FileList, static_cast<int>(row));
-      file.listedAsRegularFile =
-          platform::ListRowListedAsRegularFile(MainWindow, FileList, static_cast<int>(row));
+      file.path = RowPath(static_cast<int>(row));
+      file.listedAsRegularFile = RowListedAsRegularFile(static_cast<int>(row));
       return file;
     };
     hooks.onOpened = [](size_t row, int64_t size) {
@@ -253,12 +253,12 @@ void ChecksumWorker(int64_t algorithm) {
       WaitIfPaused();
       return true;
     };
-    hooks.deliver = [rows](size_t index, DigestOutcome& outcome) {
+    hooks.deliver = [&spec, id, rows](size_t index, DigestOutcome& outcome) {
       const int row = static_cast<int>(index);
-      EndRow(row, outcome.checksum);
+      EndRow(row, id, outcome);
       if (row + 1 >= rows)
         return true;
-      if (!MayBegin(row + 1))
+      if (!MayBegin(row + 1, spec))
         return false;  // cancelled: what was hashed ahead is dropped, its rows stay queued
       BeginRow(row + 1);
       return true;
@@ -271,6 +271,8 @@ void ChecksumWorker(int64_t algorithm) {
   Step(-1);
   PostJobFinished();
 }
+
+}  // namespace
 
 void SetWorkerStepHookForTests(void (*hook)(int row)) {
   g_stepHook = hook;
@@ -327,8 +329,10 @@ void RefreshJobProgress() {
     }
   }
   if (row >= 0 && rowSize > 0) {
+    // The bar's fill and its text show the same share: the file being read moves both.
+    reading.currentRowPermille = rowRead * 1000 / rowSize;
     platform::SetProgressFraction(MainWindow, JobProgress, row,
-                                  static_cast<int>(rowRead * 1000 / rowSize));
+                                  static_cast<int>(reading.currentRowPermille));
   }
   platform::SetProgressText(MainWindow, JobProgress, ProgressBarText(ComputeJobProgress(reading)));
 }
@@ -359,9 +363,9 @@ void FinishJob() {
                     AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3);
   // Rows with an expected checksum get their verdict; only then does the summary grow a line.
   const std::u16string summary =
-      JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(),
-                 platform::ListRowCount(MainWindow, FileList), AppState.FilesFailed.load()) +
-      VerificationSummaryLine(ApplyVerdicts());
+      JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(), RowCount(),
+                 AppState.FilesFailed.load()) +
+      VerificationSummaryLine(CountVerdicts());
   ShowMessageDialog(AppState.NoticePreset, summary);
   AppState.JobCancelled = 0;
 }

@@ -14,9 +14,6 @@ void RefreshJobProgress();
 void PauseJob();
 void ResumeJob();
 
-// The worker thread's procedure: one checksum per row of the file list, then EventJobFinished.
-void ChecksumWorker(int64_t algorithm);
-
 // The notice at the end of a job. Its line breaks are the two characters backslash and n,
 // which the message dialog turns into real ones.
 std::u16string JobSummary(bool cancelled, int64_t processed, int64_t rows, int64_t failed);

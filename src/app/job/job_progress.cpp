@@ -31,14 +31,11 @@ std::u16string TwoDigits(int64_t value) {
 
 JobProgressFigures ComputeJobProgress(const JobMeterReading& reading) {
   JobProgressFigures progress;
-  if (reading.bytesTotal > 0) {
-    const int64_t done = std::clamp<int64_t>(reading.bytesDone, 0, reading.bytesTotal);
-    // Divided first where a product could overflow: the bytes of a job can pass 9 PB / 1000.
-    progress.permille = reading.bytesTotal > INT64_MAX / 1000 ? done / (reading.bytesTotal / 1000)
-                                                              : done * 1000 / reading.bytesTotal;
-  } else if (reading.rowsTotal > 0) {
-    progress.permille =
-        std::clamp<int64_t>(reading.rowsDone, 0, reading.rowsTotal) * 1000 / reading.rowsTotal;
+  if (reading.rowsTotal > 0) {
+    const int64_t rows = std::clamp<int64_t>(reading.rowsDone, 0, reading.rowsTotal);
+    const int64_t inRow =
+        rows < reading.rowsTotal ? std::clamp<int64_t>(reading.currentRowPermille, 0, 1000) : 0;
+    progress.permille = (rows * 1000 + inRow) / reading.rowsTotal;
   }
   progress.permille = std::clamp<int64_t>(progress.permille, 0, 1000);
   if (reading.elapsedMs >= kMinimumMsForRate && reading.bytesDone > 0) {

@@ -11,6 +11,7 @@ struct JobMeterReading {
   int64_t bytesDone = 0;
   int64_t bytesTotal = 0;  // the sizes of all rows; 0 while not yet known
   int64_t elapsedMs = 0;
+  int64_t currentRowPermille = 0;  // how far the file being read has got, 0 … 1000
 };
 
 struct JobProgressFigures {
@@ -20,10 +21,10 @@ struct JobProgressFigures {
   bool operator==(const JobProgressFigures&) const = default;
 };
 
-// The share done is counted in bytes, so a big file weighs as much as it takes to read; a job
-// whose rows have no bytes at all (empty or unreadable files), or whose total is not known yet,
-// is counted in rows. The rate and the time left wait for a second of reading and some bytes, so
-// the first figures are not wild; the time left also waits for the total.
+// The share done counts rows, the file being read by its bytes read, exactly as the bar's fill
+// does, so the bar's text never tells another story than its fill. The rate and the time left
+// come from the bytes; they wait for a second of reading and some bytes, so the first figures
+// are not wild, and the time left also waits for the total.
 JobProgressFigures ComputeJobProgress(const JobMeterReading& reading);
 
 // "37 % · 812 MB/s · 0:12 left" in the current language. Parts whose text the language lacks

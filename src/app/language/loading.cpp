@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/app_state.h"
 #include "lang/pack_reading.h"
+#include "state/app_state.h"
 #include "widgets/images.h"
 
 namespace {

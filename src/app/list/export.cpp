@@ -5,13 +5,14 @@
 #include "checksum/checksum_list.h"
 #include "checksum/path_text.h"
 #include "checksum/result_text.h"
-#include "core/app_state.h"
-#include "core/ids.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "language/string_table.h"
+#include "list/rows.h"
 #include "os/files.h"
 #include "os/text.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
@@ -22,13 +23,10 @@ namespace {
 // The result text of every row of the list, in list order.
 std::string ListResultText(ResultPathForm form) {
   std::vector<ResultRow> rows;
-  const int count = platform::ListRowCount(MainWindow, FileList);
+  const int count = RowCount();
   rows.reserve(static_cast<size_t>(count));
-  for (int row = 0; row < count; ++row) {
-    rows.push_back({platform::ListCellText(MainWindow, FileList, row, 0),
-                    platform::ListCellText(MainWindow, FileList, row, 1),
-                    platform::ListRowNativePath(MainWindow, FileList, row)});
-  }
+  for (int row = 0; row < count; ++row)
+    rows.push_back({RowPathText(row), RowChecksumText(row), RowPath(row)});
   return BuildResultText(rows, form);
 }
 
@@ -52,15 +50,14 @@ std::u16string ListFileExtension() {
 std::string ListFormText(ListForm form, const std::string& listFolder, int64_t& leftOut) {
   std::vector<ListRow> rows;
   leftOut = 0;
-  const int count = platform::ListRowCount(MainWindow, FileList);
+  const int count = RowCount();
   for (int row = 0; row < count; ++row) {
-    const std::u16string checksum = platform::ListCellText(MainWindow, FileList, row, 1);
-    if (checksum.empty()) {
+    const std::optional<Digest> digest = RowDigest(row);
+    if (!digest) {
       ++leftOut;
       continue;
     }
-    rows.push_back(
-        {platform::ListRowNativePath(MainWindow, FileList, row), platform::Utf16ToUtf8(checksum)});
+    rows.push_back({RowPath(row), HexOfDigest(*digest)});
   }
   return BuildChecksumList(form, static_cast<Algorithm>(AppState.ResultAlgorithm), rows,
                            listFolder);

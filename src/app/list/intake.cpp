@@ -1,20 +1,16 @@
 #include "list/intake.h"
 
 #include "checksum/path_text.h"
-#include "core/app_state.h"
-#include "core/ids.h"
-#include "file_list/file_list.h"
 #include "language/string_table.h"
+#include "list/rows.h"
 #include "os/files.h"
 #include "os/text.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
 
 namespace {
-
-void AppendQueuedRow(const std::string& path, bool listedAsRegularFile = false) {
-  platform::ListAppendRow(MainWindow, FileList, path, ImageRowQueued, listedAsRegularFile);
-}
 
 void SetSource(const std::string& folder) {
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(folder));
@@ -38,10 +34,10 @@ void BrowseForFiles() {
   if (chosen.empty())
     return;
   SetSource(FolderPart(chosen.front()));
-  platform::ListBeginAppending(MainWindow, FileList, chosen.size());
+  BeginAddingRows(chosen.size());
   for (const std::string& path : chosen)
-    AppendQueuedRow(path);
-  platform::ListEndAppending(MainWindow, FileList);
+    AddRow(path);
+  EndAddingRows();
   EnableJobButtons();
 }
 
@@ -55,17 +51,17 @@ void AddPath(const std::string& path) {
         return;
       const std::string folder = WithTrailingSeparator(path);
       // Only the files lying directly in the folder; sub-folders are not entered.
-      platform::ListBeginAppending(MainWindow, FileList, entries->size());
+      BeginAddingRows(entries->size());
       std::string rowPath = folder;
       for (const platform::FolderEntry& entry : *entries) {
         if (entry.isFolder)
           continue;
         rowPath.resize(folder.size());
         rowPath += entry.name;
-        AppendQueuedRow(rowPath, entry.isRegularFile);
+        AddRow(rowPath, entry.isRegularFile);
       }
-      platform::ListEndAppending(MainWindow, FileList);
-      if (platform::ListRowCount(MainWindow, FileList) > 0) {
+      EndAddingRows();
+      if (RowCount() > 0) {
         SetSource(folder);
         EnableJobButtons();
       }
@@ -74,7 +70,7 @@ void AddPath(const std::string& path) {
     case platform::PathKind::File:
     case platform::PathKind::Other:  // a FIFO or device: listed, and fails safely in the job
       SetSource(FolderPart(path));
-      AppendQueuedRow(path);
+      AddRow(path);
       EnableJobButtons();
       return;
   }

@@ -6,16 +6,18 @@
 #include <system_error>
 
 #include "checksum/checksum_list.h"
-#include "checksum/file_checksum.h"
+#include "checksum/digest.h"
 #include "checksum/path_text.h"
-#include "core/app_state.h"
-#include "core/event_loop.h"
-#include "core/ids.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "language/string_table.h"
+#include "list/list_buttons.h"
+#include "list/rows.h"
+#include "options/algorithm_options.h"
 #include "os/files.h"
 #include "os/text.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
@@ -57,12 +59,12 @@ int FirstSelectedRow() {
   return selected.empty() ? -1 : selected.front();
 }
 
-// The column's text of every selected row that has one, one per line, without a line end after
-// the last: a single value pastes cleanly into a field.
-void CopyColumnOfSelection(int column) {
+// The text `valueOf` gives for every selected row that has one, one per line, without a line end
+// after the last: a single value pastes cleanly into a field.
+void CopyOfSelection(std::u16string (*valueOf)(int row)) {
   std::u16string text;
   for (const int row : platform::ListSelectedRows(MainWindow, FileList)) {
-    const std::u16string cell = platform::ListCellText(MainWindow, FileList, row, column);
+    const std::u16string cell = valueOf(row);
     if (cell.empty())
       continue;
     if (!text.empty())
@@ -73,25 +75,7 @@ void CopyColumnOfSelection(int column) {
     platform::SetClipboardText(text);
 }
 
-void SelectOptionsFor(const AlgorithmInfo& info) {
-  const int64_t algorithm = info.windowAlgorithm;
-  platform::SetControlChecked(MainWindow, kAlgorithmOptions[algorithm], true);
-  ChooseAlgorithm(kAlgorithmOptions[algorithm]);
-  for (size_t i = 0; i < std::size(kDigestBitsByIndex); ++i) {
-    if (kDigestBitsByIndex[i] == info.windowBits)
-      platform::SetControlChecked(MainWindow, kBitsOptions[i], true);
-  }
-}
-
 }  // namespace
-
-Verdict RowVerdict(std::u16string_view expected, std::u16string_view computed) {
-  if (expected.empty())
-    return Verdict::None;
-  if (computed.empty())
-    return Verdict::Failed;
-  return expected == computed ? Verdict::Match : Verdict::Mismatch;
-}
 
 std::u16string NormalisedChecksum(std::u16string_view typed) {
   std::u16string checksum;
@@ -110,35 +94,35 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
   if (counts.expected == 0)
     return {};
   using platform::NumberToUtf16;
-  return u"\\n" + LookupText(u"tInfoVERIFIED") + u"\t" + NumberToUtf16(counts.matched) + u" " +
-         LookupText(u"tInfoMATCH") + u", " + NumberToUtf16(counts.differing) + u" " +
-         LookupText(u"tInfoDIFFER");
+  std::u16string line = u"\\n" + LookupText(u"tInfoVERIFIED") + u"\t" +
+                        NumberToUtf16(counts.matched) + u" " + LookupText(u"tInfoMATCH") + u", " +
+                        NumberToUtf16(counts.differing) + u" " + LookupText(u"tInfoDIFFER");
+  // Values of another algorithm were not compared at all; saying nothing of them would read as
+  // if they had been.
+  if (counts.notChecked > 0)
+    line += u", " + NumberToUtf16(counts.notChecked) + u" " + LookupText(u"tInfoNOTCHECKEDCOUNT");
+  return line;
 }
 
-int ImageForComputedRow(int row, const std::u16string& checksum) {
-  const Verdict verdict =
-      RowVerdict(platform::ListRowExpected(MainWindow, FileList, row), checksum);
-  return verdict == Verdict::Mismatch ? ImageRowMismatch : ImageRowDone;
-}
-
-VerdictCounts ApplyVerdicts() {
+VerdictCounts CountVerdicts() {
   VerdictCounts counts;
   // Only rows with an expected value are looked at: a list of a million files that came from a
   // folder has none, and the job's end must not stall on them.
-  for (const int row : platform::ListRowsWithExpected(MainWindow, FileList)) {
-    const std::u16string expected = platform::ListRowExpected(MainWindow, FileList, row);
-    const std::u16string computed = platform::ListCellText(MainWindow, FileList, row, 1);
-    const Verdict verdict = RowVerdict(expected, computed);
+  for (const int row : RowsWithExpected()) {
     counts.expected += 1;
-    if (verdict == Verdict::Match) {
-      counts.matched += 1;
-      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowDone);
-    } else if (verdict == Verdict::Mismatch) {
-      counts.differing += 1;
-      platform::ListSetRowImage(MainWindow, FileList, row, ImageRowMismatch);
-      platform::ListSetRowToolTip(MainWindow, FileList, row,
-                                  LookupText(u"tInfoEXPECTED") + u" " + expected + u"\n" +
-                                      LookupText(u"tInfoCOMPUTED") + u" " + computed);
+    switch (RowVerdict(row)) {
+      case Verdict::Match:
+        counts.matched += 1;
+        break;
+      case Verdict::Mismatch:
+        counts.differing += 1;
+        break;
+      case Verdict::NotChecked:
+        counts.notChecked += 1;
+        break;
+      case Verdict::None:
+      case Verdict::Failed:
+        break;
     }
   }
   return counts;
@@ -156,13 +140,14 @@ bool VerifyWithList(const std::string& listPath) {
     return false;
   }
   SelectOptionsFor(*info);
-  platform::ListBeginAppending(MainWindow, FileList, list->entries.size());
+  BeginAddingRows(list->entries.size());
   for (const ListEntry& entry : list->entries) {
-    const int row = platform::ListRowCount(MainWindow, FileList);
-    platform::ListAppendRow(MainWindow, FileList, entry.path, ImageRowQueued);
-    platform::ListSetRowExpected(MainWindow, FileList, row, platform::Utf8ToUtf16(entry.checksum));
+    const int row = RowCount();
+    AddRow(entry.path);
+    if (const std::optional<Digest> expected = DigestFromHex(list->algorithm, entry.checksum))
+      SetRowExpected(row, *expected);
   }
-  platform::ListEndAppending(MainWindow, FileList);
+  EndAddingRows();
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
   platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
   platform::SetControlEnabled(MainWindow, CalculateButton, true);
@@ -192,15 +177,20 @@ void CompareWithChecksum() {
       LookupText(u"tGenOK"), LookupText(u"tMainCANCEL"));
   if (!typed)
     return;
+  // The value's length names its algorithm: the one chosen in the window when it fits, so a
+  // CRC32 pasted under CRC32 stays one, else the usual one of that length.
   const std::u16string checksum = NormalisedChecksum(*typed);
-  if (checksum.empty()) {
+  const Algorithm algorithm = AlgorithmOfHexLength(
+      checksum.size(), AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits()));
+  const std::optional<Digest> pasted = DigestFromHex(algorithm, checksum);
+  if (!pasted) {
     ShowWarning(LookupText(u"tReqNOTCHECKSUM"));
     return;
   }
-  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const int rows = RowCount();
   bool anyComputed = false;
   for (int row = 0; row < rows && !anyComputed; ++row)
-    anyComputed = !platform::ListCellText(MainWindow, FileList, row, 1).empty();
+    anyComputed = RowStateOf(row) == RowState::Done;
 
   if (!anyComputed) {
     // Before a job the value says what the chosen files should give; with nothing chosen, it is
@@ -211,14 +201,14 @@ void CompareWithChecksum() {
         targets.push_back(row);
     }
     for (const int row : targets)
-      platform::ListSetRowExpected(MainWindow, FileList, row, checksum);
+      SetRowExpected(row, *pasted);
     ShowNotice(LookupText(u"tReqEXPECTEDSET"));
     return;
   }
 
   std::vector<int> matching;
   for (int row = 0; row < rows; ++row) {
-    if (platform::ListCellText(MainWindow, FileList, row, 1) == checksum)
+    if (RowDigest(row) == pasted)
       matching.push_back(row);
   }
   if (matching.empty()) {
@@ -232,29 +222,29 @@ void CompareWithChecksum() {
   for (size_t i = 0; i < matching.size(); ++i) {
     platform::ListSetSelected(MainWindow, FileList, matching[i], true);
     if (i < kNamesShown) {
-      const std::u16string path = platform::ListCellText(MainWindow, FileList, matching[i], 0);
+      const std::u16string path = RowPathText(matching[i]);
       names += u"\\n" + path.substr(FolderPart(path).size());
     }
   }
   if (matching.size() > kNamesShown)
     names += u"\\n…";
-  ListActivity();  // a selection now exists: Remove and the export buttons follow it
+  EnableListButtons();  // a selection now exists: Remove and the export buttons follow it
   ShowNotice(LookupText(u"tReqMATCHFOUND") + u"\\n" + names);
 }
 
 void CopyChecksumOfSelection() {
-  CopyColumnOfSelection(1);
+  CopyOfSelection(RowChecksumText);
 }
 
 void CopyPathOfSelection() {
-  CopyColumnOfSelection(0);
+  CopyOfSelection(RowPathText);
 }
 
 void OpenFolderOfSelection() {
   const int row = FirstSelectedRow();
   if (row < 0)
     return;
-  const std::string folder = FolderPart(platform::ListRowNativePath(MainWindow, FileList, row));
+  const std::string folder = FolderPart(RowPath(row));
   platform::OpenFolderInFileManager(folder.empty() ? std::string("./") : folder);
 }
 

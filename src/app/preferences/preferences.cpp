@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/app_state.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "settings/keyed_text_file.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/product_info.h"
+#include "state/product_info.h"
 
 // The file name, beside the program or in the per-user folder.
 inline const std::string kPreferencesFileName = std::string(kProductFileName) + ".prefs";

@@ -82,52 +82,11 @@ std::vector<std::string> DroppedPaths(const QMimeData* mime) {
 
 }  // namespace
 
-// How a row keeps its checksum text: a hexadecimal text (the usual case) as two digits a byte,
-// anything else as UTF-8.
-enum class ChecksumForm : uint8_t { Utf8, LowerHex, UpperHex };
-
-int HexDigitValue(char16_t c, ChecksumForm form) {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  const char16_t ten = form == ChecksumForm::LowerHex ? u'a' : u'A';
-  return c >= ten && c < ten + 6 ? c - ten + 10 : -1;
-}
-
-// The hexadecimal form that keeps `text` exactly, or Utf8 when none does (mixed case included).
-ChecksumForm PackableForm(const std::u16string& text) {
-  if (text.empty())
-    return ChecksumForm::Utf8;
-  for (const ChecksumForm form : {ChecksumForm::LowerHex, ChecksumForm::UpperHex}) {
-    if (std::all_of(text.begin(), text.end(),
-                    [form](char16_t c) { return HexDigitValue(c, form) >= 0; })) {
-      return form;
-    }
-  }
-  return ChecksumForm::Utf8;
-}
-
+// A view of the rows the program keeps: the model holds no row data, only the count the view
+// knows and the runs of rows changed since the view last heard. What a cell shows is asked of the
+// source when it is drawn.
 class FileListModel : public QAbstractTableModel {
  public:
-  // A row keeps what it cannot derive, in the fewest bytes: the path's native bytes and the
-  // checksum, packed two hexadecimal digits a byte, each in a block of its own (so a path never
-  // moves when its checksum comes, which would strand its old block in the heap). The texts
-  // shown are made when a cell is drawn or asked for.
-  struct RowNote {
-    std::u16string expected;  // the checksum the row should have; empty: none
-    std::u16string toolTip;   // shown over the row; empty: none
-  };
-  struct Row {
-    std::unique_ptr<char[]> path;
-    std::unique_ptr<char[]> checksum;
-    // Only rows being verified carry a note, so the others pay one pointer for it.
-    std::unique_ptr<RowNote> note;
-    uint32_t pathSize = 0;
-    uint32_t checksumLength = 0;  // digits for a hexadecimal form, bytes for UTF-8
-    int image = -1;
-    ChecksumForm checksumForm = ChecksumForm::Utf8;
-    bool listedAsRegularFile = false;
-  };
-
   explicit FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
   int rowCount(const QModelIndex& parent = {}) const override {
@@ -140,26 +99,24 @@ class FileListModel : public QAbstractTableModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid())
+    if (!index.isValid() || source_ == nullptr || index.row() >= shownRows_)
       return {};
-    std::lock_guard lock(mutex_);
-    if (index.row() >= static_cast<int>(rows_.size()))
-      return {};
-    const Row& row = rows_[index.row()];
-    // A row's own note (such as expected and computed checksums) is added to the full path; over
-    // the checksum it stands alone, as it already holds that value.
-    if (role == Qt::ToolTipRole && row.note != nullptr && !row.note->toolTip.empty()) {
-      const QString note = ToQString(row.note->toolTip);
-      return index.column() == 0 ? CellText(row, 0) + QLatin1Char('\n') + note : note;
-    }
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    const int row = index.row();
+    if (role == Qt::DisplayRole)
+      return CellText(row, index.column());
+    if (role == Qt::ToolTipRole) {
+      // A row's own note (such as expected and computed checksums) is added to the full path;
+      // over the checksum it stands alone, as it already holds that value.
+      const std::u16string note = source_->RowNote(row);
       QString text = CellText(row, index.column());
-      if (role == Qt::ToolTipRole && text.isEmpty())
-        return {};
-      return text;
+      if (note.empty())
+        return text.isEmpty() ? QVariant() : QVariant(text);
+      return index.column() == 0 ? text + QLatin1Char('\n') + ToQString(note) : ToQString(note);
     }
-    if (role == Qt::DecorationRole && index.column() == 0 && row.image >= 0) {
-      return RowIcon(row.image);
+    if (role == Qt::DecorationRole && index.column() == 0) {
+      const int image = source_->RowImage(row);
+      if (image >= 0)
+        return RowIcon(image);
     }
     return {};
   }
@@ -177,126 +134,50 @@ class FileListModel : public QAbstractTableModel {
   }
   std::u16string Header(int column) const { return headers_[column]; }
 
-  // Main thread only: the row count the view knows changes only here, in one step per batch, so
-  // the view and the vector agree.
-  void Append(const std::string& nativePath, int image, bool listedAsRegularFile) {
-    {
-      std::lock_guard lock(mutex_);
-      Row row;
-      row.pathSize = static_cast<uint32_t>(nativePath.size());
-      row.path = NewBlock(nativePath.size());
-      std::copy(nativePath.begin(), nativePath.end(), row.path.get());
-      row.image = image;
-      row.listedAsRegularFile = listedAsRegularFile;
-      rows_.push_back(std::move(row));
-    }
-    if (appending_ == 0)
-      ShowAppendedRows();
+  // Main thread. The view starts over with the source's rows.
+  void SetSource(const ListSource* source) {
+    beginResetModel();
+    source_ = source;
+    shownRows_ = source != nullptr ? source->RowCount() : 0;
+    ForgetChanges();
+    endResetModel();
   }
-  // Rows appended between these two reach the view as one insertion: telling the view of a
-  // million rows one by one takes seconds.
-  void BeginAppending(size_t expectedRows) {
-    if (appending_++ == 0) {
-      std::lock_guard lock(mutex_);
-      rows_.reserve(rows_.size() + expectedRows);
-    }
-  }
-  void EndAppending() {
-    if (appending_ > 0 && --appending_ == 0)
-      ShowAppendedRows();
-  }
-  void Remove(int row) {
-    ShowAppendedRows();
-    if (row < 0 || row >= shownRows_)
+  // Main thread: the view learns of the rows the source added at its end.
+  void ShowAddedRows() {
+    const int total = source_ != nullptr ? source_->RowCount() : 0;
+    if (total <= shownRows_)
       return;
-    beginRemoveRows({}, row, row);
-    {
-      std::lock_guard lock(mutex_);
-      rows_.erase(rows_.begin() + row);
-      dirty_.clear();
-    }
+    beginInsertRows({}, shownRows_, total - 1);
+    shownRows_ = total;
+    endInsertRows();
+  }
+  // Main thread, around the source's removal of one row, or of every row.
+  void BeginRemovingRow(int row) {
+    ShowAddedRows();
+    removing_ = row >= 0 && row < shownRows_;
+    if (removing_)
+      beginRemoveRows({}, row, row);
+  }
+  void EndRemovingRow() {
+    if (!removing_)
+      return;
+    removing_ = false;
     shownRows_ -= 1;
+    ForgetChanges();
     endRemoveRows();
   }
-  void Clear() {
-    beginResetModel();
-    {
-      std::lock_guard lock(mutex_);
-      rows_.clear();
-      rows_.shrink_to_fit();
-      dirty_.clear();
-      pendingSelection_ = -1;
-    }
-    shownRows_ = 0;
+  void BeginClearing() { beginResetModel(); }
+  void EndClearing() {
+    shownRows_ = source_ != nullptr ? source_->RowCount() : 0;
+    ForgetChanges();
     endResetModel();
   }
 
-  // Any thread.
-  int Count() const {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(rows_.size());
-  }
-  std::u16string Cell(int row, int column) const {
-    std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column > 1)
-      return {};
-    return FromQString(CellText(rows_[row], column));
-  }
-  bool ListedAsRegularFile(int row) const {
-    std::lock_guard lock(mutex_);
-    return row >= 0 && row < static_cast<int>(rows_.size()) && rows_[row].listedAsRegularFile;
-  }
-  std::string NativePath(int row) const {
-    std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-      return {};
-    return std::string(rows_[row].path.get(), rows_[row].pathSize);
-  }
-  int Image(int row) const {
-    std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-      return -1;
-    return rows_[row].image;
-  }
-  // Column 0 always shows the row's path; only column 1 takes a text.
-  void SetCell(int row, int column, const std::u16string& text) {
-    if (column != 1)
-      return;
-    Change(row, [&](Row& r) { return StoreChecksum(r, text); });
-  }
-  void SetImage(int row, int image) {
-    Change(row, [&](Row& r) { return std::exchange(r.image, image) != image; });
-  }
-  void SetExpected(int row, const std::u16string& text) {
-    Change(row, [&](Row& r) { return StoreNote(r, &RowNote::expected, text); });
-  }
-  std::u16string Expected(int row) const { return NoteText(row, &RowNote::expected); }
-  std::vector<int> RowsWithExpected() const {
-    std::vector<int> found;
-    std::lock_guard lock(mutex_);
-    for (size_t at = 0; at < rows_.size(); ++at) {
-      if (rows_[at].note != nullptr && !rows_[at].note->expected.empty())
-        found.push_back(static_cast<int>(at));
-    }
-    return found;
-  }
-  void SetToolTip(int row, const std::u16string& text) {
-    Change(row, [&](Row& r) { return StoreNote(r, &RowNote::toolTip, text); });
-  }
-  std::u16string ToolTip(int row) const { return NoteText(row, &RowNote::toolTip); }
-  // Every row back to `image` with no checksum and no tool tip, under one lock.
-  void ResetRows(int image) {
+  // Any thread: rows whose cells show something else now.
+  void MarkChanged(int first, int last) {
     {
       std::lock_guard lock(mutex_);
-      const int count = static_cast<int>(rows_.size());
-      for (int at = 0; at < count; ++at) {
-        Row& row = rows_[at];
-        bool changed = std::exchange(row.image, image) != image;
-        changed |= StoreChecksum(row, {});
-        changed |= StoreNote(row, &RowNote::toolTip, {});
-        if (changed)
-          MarkDirty(at);
-      }
+      MarkDirty(first, last);
     }
     RequestFlush();
   }
@@ -311,7 +192,7 @@ class FileListModel : public QAbstractTableModel {
   // Main thread: tells the view which rows changed since the last flush, one signal per run of
   // neighbouring rows. Returns the row to select exclusively, or -1.
   int Flush() {
-    ShowAppendedRows();
+    ShowAddedRows();
     std::vector<std::pair<int, int>> ranges;
     int selection = -1;
     {
@@ -349,92 +230,20 @@ class FileListModel : public QAbstractTableModel {
   // the rows repainted in between.
   static constexpr size_t kMostDirtyRanges = 64;
 
-  static std::unique_ptr<char[]> NewBlock(size_t size) {
-    return size == 0 ? nullptr : std::make_unique_for_overwrite<char[]>(size);
-  }
-  static size_t StoredChecksumSize(const Row& row) {
-    return row.checksumForm == ChecksumForm::Utf8 ? row.checksumLength
-                                                  : (row.checksumLength + 1) / 2;
-  }
-  // Returns whether the text changed.
-  static bool StoreChecksum(Row& row, const std::u16string& text) {
-    if (text.empty()) {  // as every row is emptied when a job starts: quick
-      const bool hadText = row.checksumLength != 0;
-      row.checksum.reset();
-      row.checksumLength = 0;
-      row.checksumForm = ChecksumForm::Utf8;
-      return hadText;
-    }
-    const ChecksumForm form = PackableForm(text);
-    std::string stored;
-    uint32_t length = 0;
-    if (form == ChecksumForm::Utf8) {
-      stored = ToQString(text).toStdString();
-      length = static_cast<uint32_t>(stored.size());
-    } else {
-      stored.assign((text.size() + 1) / 2, '\0');
-      for (size_t digit = 0; digit < text.size(); ++digit) {
-        const int value = HexDigitValue(text[digit], form);
-        stored[digit / 2] =
-            static_cast<char>(stored[digit / 2] | (digit % 2 == 0 ? value << 4 : value));
-      }
-      length = static_cast<uint32_t>(text.size());
-    }
-    const char* old = row.checksum.get();
-    if (form == row.checksumForm && length == row.checksumLength &&
-        std::equal(stored.begin(), stored.end(), old)) {
-      return false;
-    }
-    if (stored.size() != StoredChecksumSize(row))
-      row.checksum = NewBlock(stored.size());
-    std::copy(stored.begin(), stored.end(), row.checksum.get());
-    row.checksumForm = form;
-    row.checksumLength = length;
-    return true;
-  }
-  // One text of a row's note; empty for a row without a note, or no such row.
-  std::u16string NoteText(int row, std::u16string RowNote::*field) const {
+  void ForgetChanges() {
     std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[row].note == nullptr)
-      return {};
-    return (*rows_[row].note).*field;
-  }
-  // Returns whether the note changed. A row whose note empties gives its memory back.
-  static bool StoreNote(Row& row, std::u16string RowNote::*field, const std::u16string& text) {
-    if (row.note == nullptr) {
-      if (text.empty())
-        return false;
-      row.note = std::make_unique<RowNote>();
-    }
-    if ((*row.note).*field == text)
-      return false;
-    (*row.note).*field = text;
-    if (row.note->expected.empty() && row.note->toolTip.empty())
-      row.note.reset();
-    return true;
+    dirty_.clear();
+    pendingSelection_ = -1;
   }
 
-  // The mutation returns whether it changed anything the row shows.
-  template <typename Mutation>
-  void Change(int row, Mutation mutate) {
-    {
-      std::lock_guard lock(mutex_);
-      if (row < 0 || row >= static_cast<int>(rows_.size()) || !mutate(rows_[row]))
-        return;
-      MarkDirty(row);
-    }
-    RequestFlush();
-  }
-  // Under the lock. Rows change mostly in list order, so a row usually joins the last run.
-  void MarkDirty(int row) {
-    if (!dirty_.empty() && row >= dirty_.back().first - 1 && row <= dirty_.back().second + 1) {
-      dirty_.back().first = std::min(dirty_.back().first, row);
-      dirty_.back().second = std::max(dirty_.back().second, row);
+  // Under the lock. Rows change mostly in list order, so a run usually joins the last one.
+  void MarkDirty(int first, int last) {
+    if (!dirty_.empty() && first >= dirty_.back().first - 1 && first <= dirty_.back().second + 1) {
+      dirty_.back().first = std::min(dirty_.back().first, first);
+      dirty_.back().second = std::max(dirty_.back().second, last);
       return;
     }
     if (dirty_.size() >= kMostDirtyRanges) {
-      int first = row;
-      int last = row;
       for (const auto& range : dirty_) {
         first = std::min(first, range.first);
         last = std::max(last, range.second);
@@ -442,46 +251,22 @@ class FileListModel : public QAbstractTableModel {
       dirty_.assign(1, {first, last});
       return;
     }
-    dirty_.emplace_back(row, row);
+    dirty_.emplace_back(first, last);
   }
 
-  // Main thread: tells the view of the rows appended since it last heard.
-  void ShowAppendedRows() {
-    if (appending_ > 0)
-      return;
-    int total = 0;
-    {
-      std::lock_guard lock(mutex_);
-      total = static_cast<int>(rows_.size());
+  QString CellText(int row, int column) const {
+    if (column == 0) {
+      const std::string path = source_->RowPath(row);
+      return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     }
-    if (total <= shownRows_)
-      return;
-    beginInsertRows({}, shownRows_, total - 1);
-    shownRows_ = total;
-    endInsertRows();
-  }
-
-  static QString CellText(const Row& row, int column) {
-    if (column == 0)
-      return QString::fromUtf8(row.path.get(), static_cast<qsizetype>(row.pathSize));
-    const char* stored = row.checksum.get();
-    if (row.checksumForm == ChecksumForm::Utf8)
-      return QString::fromUtf8(stored, static_cast<qsizetype>(row.checksumLength));
-    const char* digits =
-        row.checksumForm == ChecksumForm::LowerHex ? "0123456789abcdef" : "0123456789ABCDEF";
-    QString text(static_cast<qsizetype>(row.checksumLength), Qt::Uninitialized);
-    for (uint32_t digit = 0; digit < row.checksumLength; ++digit) {
-      const auto byte = static_cast<unsigned char>(stored[digit / 2]);
-      text[digit] = QLatin1Char(digits[digit % 2 == 0 ? byte >> 4 : byte & 0xF]);
-    }
-    return text;
+    return ToQString(source_->RowChecksum(row));
   }
   static QIcon RowIcon(int image);
 
+  const ListSource* source_ = nullptr;
+  int shownRows_ = 0;  // the count the view knows; main thread only
+  bool removing_ = false;
   mutable std::mutex mutex_;
-  std::vector<Row> rows_;
-  int shownRows_ = 0;                       // the count the view knows; main thread only
-  int appending_ = 0;                       // open BeginAppending calls; main thread only
   std::vector<std::pair<int, int>> dirty_;  // runs of changed rows, first and last
   int pendingSelection_ = -1;
   std::u16string headers_[2];
@@ -895,35 +680,39 @@ int ListColumnWidth(int window, int control, int column) {
   return record && record->view ? record->view->header()->sectionSize(column) : 0;
 }
 
-void ListAppendRow(int window, int control, const std::string& nativePath, int image,
-                   bool listedAsRegularFile) {
+void ListSetSource(int window, int control, const ListSource* source) {
   if (auto* model = ModelOf(window, control))
-    model->Append(nativePath, image, listedAsRegularFile);
+    model->SetSource(source);
 }
 
-void ListBeginAppending(int window, int control, size_t expectedRows) {
+void ListRowsAdded(int window, int control) {
   if (auto* model = ModelOf(window, control))
-    model->BeginAppending(expectedRows);
+    model->ShowAddedRows();
 }
 
-void ListEndAppending(int window, int control) {
-  if (auto* model = ModelOf(window, control))
-    model->EndAppending();
+void ListRowsChanged(int window, int control, int first, int last) {
+  if (auto* model = ModelOf(window, control); model != nullptr && first <= last)
+    model->MarkChanged(first, last);
 }
 
-void ListResetRows(int window, int control, int image) {
+void ListBeginRemovingRow(int window, int control, int row) {
   if (auto* model = ModelOf(window, control))
-    model->ResetRows(image);
+    model->BeginRemovingRow(row);
 }
 
-void ListRemoveRow(int window, int control, int row) {
+void ListEndRemovingRow(int window, int control) {
   if (auto* model = ModelOf(window, control))
-    model->Remove(row);
+    model->EndRemovingRow();
 }
 
-void ListClear(int window, int control) {
+void ListBeginClearing(int window, int control) {
   if (auto* model = ModelOf(window, control))
-    model->Clear();
+    model->BeginClearing();
+}
+
+void ListEndClearing(int window, int control) {
+  if (auto* model = ModelOf(window, control))
+    model->EndClearing();
 }
 
 std::vector<int> ListSelectedRows(int window, int control) {
@@ -950,61 +739,6 @@ void ListSetSelected(int window, int control, int row, bool selected) {
           QItemSelectionModel::Rows);
 }
 
-int ListRowCount(int window, int control) {
-  auto* model = ModelOf(window, control);
-  return model ? model->Count() : 0;
-}
-
-std::u16string ListCellText(int window, int control, int row, int column) {
-  auto* model = ModelOf(window, control);
-  return model ? model->Cell(row, column) : std::u16string();
-}
-
-std::string ListRowNativePath(int window, int control, int row) {
-  auto* model = ModelOf(window, control);
-  return model ? model->NativePath(row) : std::string();
-}
-
-bool ListRowListedAsRegularFile(int window, int control, int row) {
-  auto* model = ModelOf(window, control);
-  return model != nullptr && model->ListedAsRegularFile(row);
-}
-
-void ListSetCellText(int window, int control, int row, int column, const std::u16string& text) {
-  if (auto* model = ModelOf(window, control))
-    model->SetCell(row, column, text);
-}
-
-void ListSetRowImage(int window, int control, int row, int image) {
-  if (auto* model = ModelOf(window, control))
-    model->SetImage(row, image);
-}
-
-void ListSetRowExpected(int window, int control, int row, const std::u16string& checksum) {
-  if (auto* model = ModelOf(window, control))
-    model->SetExpected(row, checksum);
-}
-
-std::u16string ListRowExpected(int window, int control, int row) {
-  auto* model = ModelOf(window, control);
-  return model ? model->Expected(row) : std::u16string();
-}
-
-std::vector<int> ListRowsWithExpected(int window, int control) {
-  auto* model = ModelOf(window, control);
-  return model ? model->RowsWithExpected() : std::vector<int>();
-}
-
-void ListSetRowToolTip(int window, int control, int row, const std::u16string& text) {
-  if (auto* model = ModelOf(window, control))
-    model->SetToolTip(row, text);
-}
-
-std::u16string ListRowToolTip(int window, int control, int row) {
-  auto* model = ModelOf(window, control);
-  return model ? model->ToolTip(row) : std::u16string();
-}
-
 bool AddListContextMenu(int window, int control, int position, int openingEvent) {
   internal::WindowRecord* windowRecord = internal::FindWindow(window);
   internal::ControlRecord* record = FindControl(window, control);
@@ -1025,6 +759,22 @@ bool SimulateListContextMenu(int window, int control) {
   QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
   QCoreApplication::sendEvent(record->view, &event);
   return record->view->ContextMenu() != nullptr && record->view->isEnabled();
+}
+
+// The read-backs below are declared for tests in testing/readback.h; they live here, beside the
+// view's private classes.
+int ListShownRowCount(int window, int control) {
+  FlushPendingUpdates();
+  auto* model = ModelOf(window, control);
+  return model != nullptr ? model->rowCount() : 0;
+}
+
+std::u16string ListCellText(int window, int control, int row, int column) {
+  FlushPendingUpdates();
+  auto* model = ModelOf(window, control);
+  if (model == nullptr || row < 0 || row >= model->rowCount())
+    return {};
+  return internal::FromQString(model->data(model->index(row, column), Qt::DisplayRole).toString());
 }
 
 std::u16string ListCellShownText(int window, int control, int row, int column) {
@@ -1053,11 +803,6 @@ std::u16string ListCellToolTip(int window, int control, int row, int column) {
     return {};
   return internal::FromQString(
       record->model->data(record->model->index(row, column), Qt::ToolTipRole).toString());
-}
-
-int ListRowImage(int window, int control, int row) {
-  auto* model = ModelOf(window, control);
-  return model ? model->Image(row) : -1;
 }
 
 void ListSelectOnly(int window, int control, int row) {

@@ -42,6 +42,24 @@ bool IsMenuItemCheckable(int window, int item);
 int MenuItemImage(int window, int item);               // -1: none
 std::vector<int> MenuItems(int window, int position);  // ids in order; separators as -1
 
+// ---- The file list ----
+
+// The row count the view knows, and what a cell holds (its full text), as the view would ask
+// its source now.
+int ListShownRowCount(int window, int control);
+std::u16string ListCellText(int window, int control, int row, int column);
+// Main thread: the text a cell shows as drawn now (shortened to its visible width) and the tool
+// tip that shows it in full.
+std::u16string ListCellShownText(int window, int control, int row, int column);
+std::u16string ListCellToolTip(int window, int control, int row, int column);
+// Where a row's image is drawn, in the coordinates of GrabControl's picture of the list.
+Rect ListRowImageRect(int window, int control, int row);
+// How many coalesced repaints the lists have asked for so far: one per run of neighbouring
+// changed rows.
+int64_t ListRepaintCount();
+// How many times the list has fitted and laid out a cell's text.
+int64_t ListTextLayoutCount(int window, int control);
+
 // ---- The toolkit and the clipboard ----
 
 // The toolkit's text for `source` in `context`, as its dialogs would show it now.

@@ -16,6 +16,9 @@ namespace platform {
 void SimulateClick(int window, int control);
 // Clicks a row of a list in the same way (the middle of its first cell).
 void SimulateListRowClick(int window, int control, int row);
+// Asks the list for its context menu as the Menu key would. False when it has none or is
+// disabled.
+bool SimulateListContextMenu(int window, int control);
 // Delivers a key press to the window's focused widget through the toolkit.
 void SimulateKey(int window, KeyCode key);
 // Drops a "text/uri-list" (as a file manager sends it) onto the middle of a control, delivered

@@ -23,6 +23,13 @@ constexpr AlgorithmInfo kAlgorithms[] = {
     {Algorithm::Xxh3_128, "xxh3-128", "XXH128", 32, -1, 0},
 };
 
+// Digest lengths that name their algorithm without a tag or a telling file name. SHA3 shares its
+// lengths with SHA2, which is far more common in the wild.
+constexpr Algorithm kAlgorithmByLength[] = {
+    Algorithm::Crc32,  Algorithm::Md5,    Algorithm::Sha1,   Algorithm::Sha224,
+    Algorithm::Sha256, Algorithm::Sha384, Algorithm::Sha512,
+};
+
 char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -67,4 +74,14 @@ Algorithm AlgorithmOfWindow(int64_t windowAlgorithm, int64_t windowBits) {
 size_t DigestBytes(Algorithm id) {
   const AlgorithmInfo* info = FindAlgorithm(id);
   return info == nullptr ? 0 : static_cast<size_t>(info->hexDigits) / 2;
+}
+
+Algorithm AlgorithmOfHexLength(size_t hexDigits, Algorithm preferred) {
+  if (preferred != Algorithm::None && DigestBytes(preferred) * 2 == hexDigits)
+    return preferred;
+  for (const Algorithm id : kAlgorithmByLength) {
+    if (DigestBytes(id) * 2 == hexDigits)
+      return id;
+  }
+  return Algorithm::None;
 }

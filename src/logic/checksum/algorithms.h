@@ -71,3 +71,7 @@ const AlgorithmInfo* FindAlgorithmByName(std::string_view name);
 Algorithm AlgorithmOfWindow(int64_t windowAlgorithm, int64_t windowBits);
 // Digest length in bytes; 0 for None.
 size_t DigestBytes(Algorithm id);
+// The algorithm a hexadecimal text of `hexDigits` digits most likely comes from: `preferred`
+// when its length fits, else the common one of that length (SHA2 before SHA3, which shares its
+// lengths); None when no algorithm gives that length.
+Algorithm AlgorithmOfHexLength(size_t hexDigits, Algorithm preferred = Algorithm::None);

@@ -22,13 +22,6 @@ constexpr TagAlias kTagAliases[] = {
     {"XXH3-128", Algorithm::Xxh3_128},
 };
 
-// Digest lengths that name their algorithm without a tag or a telling file name. SHA3 shares its
-// lengths with SHA2, which is far more common in the wild.
-constexpr Algorithm kAlgorithmByLength[] = {
-    Algorithm::Crc32,  Algorithm::Md5,    Algorithm::Sha1,   Algorithm::Sha224,
-    Algorithm::Sha256, Algorithm::Sha384, Algorithm::Sha512,
-};
-
 // File name extensions (and "…SUMS" prefixes) that other tools use beside our names.
 constexpr TagAlias kNameAliases[] = {
     {"sfv", Algorithm::Crc32},
@@ -94,13 +87,7 @@ int HexDigitsOf(Algorithm id) {
 // The algorithm of an untagged checksum: the one the list's name or the caller suggests when the
 // length fits, else the one its length names.
 Algorithm AlgorithmOfUntagged(size_t hexLength, Algorithm hint) {
-  if (hint != Algorithm::None && static_cast<size_t>(HexDigitsOf(hint)) == hexLength)
-    return hint;
-  for (Algorithm id : kAlgorithmByLength) {
-    if (static_cast<size_t>(HexDigitsOf(id)) == hexLength)
-      return id;
-  }
-  return Algorithm::None;
+  return AlgorithmOfHexLength(hexLength, hint);
 }
 
 // Undoes the GNU escaping of a name on a line that started with a backslash. Nothing for an

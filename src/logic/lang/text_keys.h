@@ -75,6 +75,8 @@ inline constexpr const char16_t* kTextKeys[] = {
     u"tInfoDIFFER",
     u"tInfoEXPECTED",
     u"tInfoCOMPUTED",
+    u"tInfoNOTCHECKED",
+    u"tInfoNOTCHECKEDCOUNT",
     u"tInfoMALFORMED",
     u"tInfoOTHERALGORITHM",
 };

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "main/startup.h"
 
 int main(int argc, char** argv) {
   return RunProgram(argc, argv);

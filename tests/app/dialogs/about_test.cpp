@@ -1,9 +1,9 @@
 // The About window: its layout, its texts, and its modal behaviour inside the main loop.
 #include <gtest/gtest.h>
 
-#include "core/event_loop.h"
 #include "dialogs/about.h"
 #include "image/geometry.h"
+#include "main/event_loop.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"

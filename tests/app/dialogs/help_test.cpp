@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "core/event_loop.h"
 #include "dialogs/help.h"
+#include "main/event_loop.h"
 #include "os/process.h"
 #include "os/threads.h"
 #include "tests/support/app_fixture.h"

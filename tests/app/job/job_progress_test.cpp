@@ -2,8 +2,8 @@
 // the progress bar shows in the current language.
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "job/job_progress.h"
+#include "state/app_state.h"
 
 namespace {
 
@@ -15,12 +15,13 @@ struct ProgressCase {
   JobProgressFigures expected;
 };
 
-TEST(JobProgress, ShareRateAndTimeLeftFollowTheBytesOfTheWholeJob) {
-  // {rowsDone, rowsTotal, bytesDone, bytesTotal, elapsedMs} → {permille, bytes/s, seconds left}
+TEST(JobProgress, ShareCountsRowsAsTheFillDoesAndRateAndTimeLeftFollowTheBytes) {
+  // {rowsDone, rowsTotal, bytesDone, bytesTotal, elapsedMs, currentRowPermille}
+  //   → {permille, bytes/s, seconds left}
   const ProgressCase cases[] = {
       {"nothing read yet", {0, 3, 0, 3000, 0}, {0, -1, -1}},
-      {"under a second: no rate yet", {0, 1, 500, 1000, 999}, {500, -1, -1}},
-      {"single huge file a third read", {0, 1, kGiB, 3 * kGiB, 2000}, {333, kGiB / 2, 4}},
+      {"under a second: no rate yet", {0, 1, 500, 1000, 999, 500}, {500, -1, -1}},
+      {"single huge file a third read", {0, 1, kGiB, 3 * kGiB, 2000, 333}, {333, kGiB / 2, 4}},
       {"huge file, time left rounds up", {0, 1, 1000, 3 * kGiB, 1000}, {0, 1000, 3221225}},
       {"only empty files: counted in rows", {3, 5, 0, 0, 5000}, {600, -1, -1}},
       {"only failed rows: counted in rows", {2, 2, 0, 0, 1500}, {1000, -1, -1}},
@@ -29,8 +30,12 @@ TEST(JobProgress, ShareRateAndTimeLeftFollowTheBytesOfTheWholeJob) {
       {"total not known yet: rows, rate, no time left", {1, 4, 3000, 0, 1500}, {250, 2000, -1}},
       {"a file grew while read", {1, 1, 1500, 1000, 1000}, {1000, 1500, 0}},
       {"all done", {4, 4, 8000, 8000, 4000}, {1000, 2000, 0}},
+      {"nine small files done, a big one barely begun: the share is the fill's, not the bytes'",
+       {9, 10, 18'000'000, 18'000'000 + 6 * kGiB, 1000, 3},
+       {900, 18'000'000, 358}},
+      {"the file being read counts by its bytes read", {2, 4, 0, 0, 1000, 500}, {625, -1, -1}},
       {"petabytes do not overflow",
-       {0, 1, int64_t{4} << 50, int64_t{8} << 50, 1000},
+       {0, 1, int64_t{4} << 50, int64_t{8} << 50, 1000, 500},
        {500, int64_t{4} << 50, 1}},
   };
   for (const ProgressCase& test : cases) {

@@ -9,11 +9,12 @@
 
 #include "checksum/file_checksum.h"
 #include "checksum/pause_gate.h"
-#include "core/event_loop.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "job/job.h"
 #include "list/intake.h"
+#include "list/rows.h"
+#include "main/event_loop.h"
 #include "os/text.h"
 #include "os/threads.h"
 #include "testing/readback.h"
@@ -91,7 +92,7 @@ class JobTest : public MainWindowTest {
     ASSERT_EQ(AppState.JobRunning, 1);
     RunEventsUntil([] { return AppState.JobRunning != 1; });
   }
-  int Image(int row) { return platform::ListRowImage(MainWindow, FileList, row); }
+  int Image(int row) { return RowImage(row); }
   std::u16string Hash(int row) { return platform::ListCellText(MainWindow, FileList, row, 1); }
   std::u16string Summary() { return ShownMessageDialogs().back().text; }
   std::u16string ExpectedSummary(const char16_t* first, const char16_t* processed,
@@ -110,8 +111,7 @@ TEST_F(JobTest, ThreeReadableFilesEndDoneWithTheLastSelectedAndTheExactSummary) 
   RunJob();
   for (int row = 0; row < 3; ++row) {
     EXPECT_EQ(Image(row), ImageRowDone);
-    EXPECT_EQ(Hash(row), FileChecksum(platform::ListRowNativePath(MainWindow, FileList, row),
-                                      AlgorithmCrc32, 0));
+    EXPECT_EQ(Hash(row), FileChecksum(RowPath(row), AlgorithmCrc32, 0));
     EXPECT_EQ(Hash(row).size(), 8u);
   }
   EXPECT_EQ(platform::ListSelectedRows(MainWindow, FileList), std::vector<int>{2});
@@ -160,7 +160,7 @@ TEST_F(JobTest, RunningJobLocksTheWindowButTheCancelButtonAndLanguageItems) {
 
 TEST_F(JobTest, DeletedFileFailsAndCountsWhileTheOthersAreUnaffected) {
   AddFiles(3);
-  ASSERT_EQ(unlink(platform::ListRowNativePath(MainWindow, FileList, 1).c_str()), 0);
+  ASSERT_EQ(unlink(RowPath(1).c_str()), 0);
   ScriptMessageDialogAnswers({0});
   RunJob();
   EXPECT_EQ(Image(0), ImageRowDone);
@@ -308,7 +308,7 @@ TEST_F(JobTest, AlgorithmOutsideTheRangeFailsEveryRow) {
 TEST_F(JobTest, ThousandsOfRowsCostFewRepaints) {
   constexpr int kRows = 3000;
   for (int i = 0; i < kRows; ++i) {
-    platform::ListAppendRow(MainWindow, FileList, temp.path() + "missing", ImageRowQueued);
+    AddRow(temp.path() + "missing");
   }
   platform::SetControlEnabled(MainWindow, CalculateButton, true);
   const int64_t before = platform::ListRepaintCount();
@@ -319,7 +319,7 @@ TEST_F(JobTest, ThousandsOfRowsCostFewRepaints) {
   EXPECT_EQ(Image(kRows - 1), ImageRowFailed);
 }
 
-TEST_F(JobTest, BarMovesInsideABigFileAndShowsTheJobsShareOnlyWhileItRuns) {
+TEST_F(JobTest, BarMovesInsideABigFileAndItsTextShowsTheShareItsFillShows) {
   AppState.StringTable[u"tProgPERCENT"] = u"%1%";
   AppState.StringTable[u"tProgSPEED"] = u"%1 MB/s";
   AppState.StringTable[u"tProgLEFT"] = u"%1 left";
@@ -367,6 +367,10 @@ TEST_F(JobTest, BarMovesInsideABigFileAndShowsTheJobsShareOnlyWhileItRuns) {
   ASSERT_FALSE(midFileText.empty());
   EXPECT_NE(midFileText.find(u"%"), std::u16string::npos);
   EXPECT_NE(midFileText.find(u" left"), std::u16string::npos);
+  // The text tells the fill's story: the share it shows is the share the bar is filled to (the
+  // bytes alone would say the job had barely begun, the tiny first file weighing nothing).
+  const std::u16string percent = midFileText.substr(0, midFileText.find(u'%'));
+  EXPECT_EQ(platform::Utf16ToUtf8(percent), std::to_string(midFilePosition / 2 / 10));
   // The row-boundary values stay as they were: maximum = rows, 0 at the end, no text.
   EXPECT_EQ(platform::ProgressMaximum(MainWindow, JobProgress), 2);
   EXPECT_EQ(platform::ProgressValue(MainWindow, JobProgress), 0);
@@ -402,7 +406,7 @@ TEST_F(JobTest, RowsChangeInListOrderWhileLaterFilesAreHashedAhead) {
   temp.WriteFile("order/a0", PseudoRandomBytes(12 << 20, 1));
   AddPath(temp.path() + "order");
   AddFiles(12);
-  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const int rows = RowCount();
   std::vector<int> begun;
   std::atomic<int> outOfTurn{0};
   g_step = [&](int row) {
@@ -423,9 +427,7 @@ TEST_F(JobTest, RowsChangeInListOrderWhileLaterFilesAreHashedAhead) {
   EXPECT_EQ(begun, expected);
   EXPECT_EQ(outOfTurn.load(), 0);
   for (int row = 0; row < rows; ++row) {
-    EXPECT_EQ(Hash(row), FileChecksum(platform::ListRowNativePath(MainWindow, FileList, row),
-                                      AlgorithmCrc32, 0))
-        << row;
+    EXPECT_EQ(Hash(row), FileChecksum(RowPath(row), AlgorithmCrc32, 0)) << row;
   }
 }
 
@@ -435,7 +437,7 @@ TEST_F(JobTest, ConfirmedCancelLeavesRowsHashedAheadQueued) {
   temp.WriteFile("order/a0", PseudoRandomBytes(6 << 20, 2));
   AddPath(temp.path() + "order");
   AddFiles(10);
-  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const int rows = RowCount();
   for (const int cancelAt : {0, 1, 6}) {
     SCOPED_TRACE(cancelAt);
     g_step = [cancelAt](int row) {

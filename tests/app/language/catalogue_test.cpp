@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "lang/catalogue.h"
 #include "language/loading.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "state/app_state.h"
 #include "tests/app/language/pack_fixtures.h"
 #include "tests/support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include "file_list/file_list.h"
 #include "language/loading.h"
 #include "language/string_table.h"
-#include "language/switching.h"
+#include "main/language_switching.h"
 #include "os/text.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"

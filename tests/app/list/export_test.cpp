@@ -6,6 +6,7 @@
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "list/export.h"
+#include "list/rows.h"
 #include "os/text.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
@@ -29,9 +30,9 @@ class ExportTest : public MainWindowTest {
     AddRow("/data/\xc3\xa9t\xc3\xa9.txt", u"ffffffff");
   }
   void AddRow(const std::string& path, const std::u16string& checksum) {
-    const int row = platform::ListRowCount(MainWindow, FileList);
-    platform::ListAppendRow(MainWindow, FileList, path, ImageRowDone);
-    platform::ListSetCellText(MainWindow, FileList, row, 1, checksum);
+    const int row = RowCount();
+    ::AddRow(path);
+    SetComputedChecksumText(row, checksum);
   }
   static constexpr char kExpected[] =
       "/data/a,b.txt,0a1b2c3d\r\n/data/failed.bin,\r\n/data/\xc3\xa9t\xc3\xa9.txt,ffffffff\r\n";
@@ -117,23 +118,23 @@ TEST_F(ExportTest, ClipboardHoldsTheSameTextAsTheSavedFile) {
 // exists); the clipboard carries the text the list shows. A line feed in a name never splits
 // the row's line in either.
 TEST_F(ExportTest, SaveKeepsNativeNameBytesClipboardStaysUnicode) {
-  platform::ListClear(MainWindow, FileList);
-  AddRow("/d/caf\xe9.txt", u"01");
-  AddRow("/d/a\nb", u"02");
+  ClearRows();
+  AddRow("/d/caf\xe9.txt", u"00000001");
+  AddRow("/d/a\nb", u"00000002");
   platform::ScriptFileDialogAnswers({{temp.path() + "native.txt"}});
   SaveResults();
   EXPECT_EQ(ReadFileBytes(temp.path() + "native.txt"),
-            "/d/caf\xe9.txt,01\r\n/d/a\xef\xbf\xbd"
-            "b,02\r\n");
+            "/d/caf\xe9.txt,00000001\r\n/d/a\xef\xbf\xbd"
+            "b,00000002\r\n");
   ScriptMessageDialogAnswers({0});
   CopyResults();
   EXPECT_EQ(platform::ClipboardText(),
-            u"/d/caf\ufffd.txt,01\r\n/d/a\ufffd"
-            "b,02\r\n");
+            u"/d/caf\ufffd.txt,00000001\r\n/d/a\ufffd"
+            "b,00000002\r\n");
 }
 
 TEST_F(ExportTest, EmptyListExportsNothing) {
-  platform::ListClear(MainWindow, FileList);
+  ClearRows();
   ScriptMessageDialogAnswers({0});
   CopyResults();
   EXPECT_EQ(platform::ClipboardText(), u"");

@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/event_loop.h"
 #include "file_list/file_list.h"
 #include "list/intake.h"
+#include "list/rows.h"
+#include "main/event_loop.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
@@ -18,7 +19,7 @@ namespace {
 
 class IntakeTest : public MainWindowTest {
  protected:
-  int Rows() { return platform::ListRowCount(MainWindow, FileList); }
+  int Rows() { return RowCount(); }
   std::u16string Row(int row) { return platform::ListCellText(MainWindow, FileList, row, 0); }
   std::u16string Source() { return platform::ControlText(MainWindow, SourceField); }
   bool Enabled(int control) { return platform::IsControlEnabled(MainWindow, control); }
@@ -39,7 +40,7 @@ TEST_F(IntakeTest, BrowseAppendsTheChosenFilesAndTakesTheFirstOnesFolder) {
   ASSERT_EQ(Rows(), 2);
   EXPECT_EQ(Row(0), u"/a/one.txt");
   EXPECT_EQ(Row(1), u"/b/two.txt");
-  EXPECT_EQ(platform::ListRowImage(MainWindow, FileList, 0), ImageRowQueued);
+  EXPECT_EQ(RowImage(0), ImageRowQueued);
   EXPECT_EQ(Source(), u"/a/");
   EXPECT_TRUE(Enabled(DeleteAllButton));
   EXPECT_TRUE(Enabled(CalculateButton));
@@ -59,13 +60,13 @@ TEST_F(IntakeTest, TypedNameInTheOpenDialogBecomesARowEvenWhenTheFileIsMissing) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    platform::ListClear(MainWindow, FileList);
+    ClearRows();
     platform::SetControlText(MainWindow, SourceField, u"");
     platform::TypeIntoNextOpenDialog(temp.path() + c.typed);
     BrowseForFiles();
     ASSERT_EQ(Rows(), c.becomesRow ? 1 : 0);
     if (c.becomesRow) {
-      EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), temp.path() + c.typed);
+      EXPECT_EQ(RowPath(0), temp.path() + c.typed);
       EXPECT_EQ(Source(), U(temp.path()));
     }
   }
@@ -144,7 +145,7 @@ TEST_F(IntakeTest, NameThatIsNotUtf8KeepsItsBytes) {
   temp.WriteFile("bad\xff\xfe.bin", "content");
   AddPath(temp.path());
   ASSERT_EQ(Rows(), 1);
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), bytes);
+  EXPECT_EQ(RowPath(0), bytes);
   EXPECT_NE(Row(0).find(u'\xFFFD'), std::u16string::npos);  // shown with replacement marks
 }
 
@@ -163,8 +164,8 @@ TEST_F(IntakeTest, DropFromAFileManagerDecodesItsUriList) {
             (std::vector<std::string>{temp.path() + "with space", temp.path() + "raw\xff.bin"}));
   DispatchEvent(*drop);
   ASSERT_EQ(Rows(), 2);
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), spaced);
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 1), temp.path() + "raw\xff.bin");
+  EXPECT_EQ(RowPath(0), spaced);
+  EXPECT_EQ(RowPath(1), temp.path() + "raw\xff.bin");
 }
 
 // A dropped name holding a line feed is that one file: never split into two names, of which
@@ -179,7 +180,7 @@ TEST_F(IntakeTest, DroppedNameWithALineFeedStaysOneFile) {
   DispatchEvent(*drop);
   ASSERT_EQ(chdir("/"), 0);
   ASSERT_EQ(Rows(), 1);
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), dropped);
+  EXPECT_EQ(RowPath(0), dropped);
 }
 
 TEST_F(IntakeTest, DisabledListTakesNoDrop) {
@@ -224,8 +225,7 @@ TEST_F(IntakeTest, RowsRememberWhetherTheListingFoundARegularFile) {
   AddPath(temp.path() + "kinds");
   AddPath(temp.path() + "kinds/a.txt");
   const bool expected[] = {true, false, true, false, false};
-  ASSERT_EQ(platform::ListRowCount(MainWindow, FileList), 5);
+  ASSERT_EQ(RowCount(), 5);
   for (int row = 0; row < 5; ++row)
-    EXPECT_EQ(platform::ListRowListedAsRegularFile(MainWindow, FileList, row), expected[row])
-        << row;
+    EXPECT_EQ(RowListedAsRegularFile(row), expected[row]) << row;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
-#include "core/main_window.h"
 #include "file_list/file_list.h"
 #include "image/geometry.h"
+#include "list/rows.h"
+#include "main/main_window.h"
+#include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "widgets/controls.h"
@@ -45,8 +47,10 @@ TEST_F(ListDisplayTest, DisabledListKeepsTheColourOfEachRowImage) {
       {ImageRowDone, 0x51B045},    // green: #5CC766 → #2E9A3C
       {ImageRowFailed, 0x4541DE},  // red: #F0595C → #CC2A2F
   };
-  for (const RowImage& row : table)
-    platform::ListAppendRow(MainWindow, FileList, "/some/file", row.image);
+  for (size_t row = 0; row < std::size(table); ++row) {
+    AddRow("/some/file");
+    PutRowInState(static_cast<int>(row), table[row].image);
+  }
   // Selected rows too: the image must not take the selection's tint either.
   platform::ListSetSelected(MainWindow, FileList, 3, true);
   platform::SetControlEnabled(MainWindow, FileList, false);
@@ -66,9 +70,9 @@ TEST_F(ListDisplayTest, LongPathsKeepTheFileNameAndEveryCellShowsItsFullTextAsTo
   for (int level = 0; level < 14; ++level)
     deep += "/folder-number-" + std::to_string(level);
   const std::string path = deep + "/the-file-name-to-see.iso";
-  platform::ListAppendRow(MainWindow, FileList, path, ImageRowDone);
+  AddRow(path);
   const std::u16string checksum(128, u'a');  // SHA-512: wider than its column
-  platform::ListSetCellText(MainWindow, FileList, 0, 1, checksum);
+  SetComputedChecksumText(0, checksum);
 
   const std::u16string shownPath = platform::ListCellShownText(MainWindow, FileList, 0, 0);
   EXPECT_LT(shownPath.size(), path.size());
@@ -93,11 +97,11 @@ TEST_F(ListDisplayTest, CutChecksumKeepsItsEllipsisBesideTheVerticalScrollBar) {
   LayoutControls(platform::WindowClientSize(MainWindow).width,
                  platform::WindowClientSize(MainWindow).height);
   const int columnWidth = platform::ListColumnWidth(MainWindow, FileList, 1);
-  platform::ListAppendRow(MainWindow, FileList, "/a", ImageRowDone);
-  platform::ListSetCellText(MainWindow, FileList, 0, 1, checksum);
+  AddRow("/a");
+  SetComputedChecksumText(0, checksum);
   const std::u16string withoutScrollBar = platform::ListCellShownText(MainWindow, FileList, 0, 1);
   for (int row = 1; row < 200; ++row)
-    platform::ListAppendRow(MainWindow, FileList, "/a", ImageRowDone);
+    AddRow("/a");
   platform::ProcessPendingWork();
   const std::u16string besideScrollBar = platform::ListCellShownText(MainWindow, FileList, 0, 1);
   // The column keeps its width and reaches under the scroll bar, so the text must be cut

@@ -7,12 +7,14 @@
 
 #include "checksum/checksum_list.h"
 #include "checksum/file_checksum.h"
-#include "core/event_loop.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "list/export.h"
 #include "list/intake.h"
+#include "list/rows.h"
 #include "list/verify.h"
+#include "main/event_loop.h"
+#include "options/algorithm_options.h"
 #include "os/text.h"
 #include "testing/readback.h"
 #include "testing/seams.h"
@@ -69,12 +71,12 @@ class VerifyTest : public MainWindowTest {
     ScriptMessageDialogAnswers({0});
     RunJob();
   }
-  int Rows() { return platform::ListRowCount(MainWindow, FileList); }
-  int Image(int row) { return platform::ListRowImage(MainWindow, FileList, row); }
+  int Rows() { return RowCount(); }
+  int Image(int row) { return RowImage(row); }
   std::u16string Cell(int row, int column) {
     return platform::ListCellText(MainWindow, FileList, row, column);
   }
-  std::u16string Expected(int row) { return platform::ListRowExpected(MainWindow, FileList, row); }
+  std::u16string Expected(int row) { return ExpectedChecksumText(row); }
   std::u16string LastDialog() {
     return ShownMessageDialogs().empty() ? u"" : ShownMessageDialogs().back().text;
   }
@@ -96,22 +98,6 @@ class VerifyTest : public MainWindowTest {
   std::vector<std::string> openedFolders;
 };
 
-TEST(Verdicts, FollowTheExpectedAndComputedValues) {
-  const struct {
-    const char16_t* expected;
-    const char16_t* computed;
-    Verdict verdict;
-  } cases[] = {
-      {u"", u"", Verdict::None},          {u"", u"abcd", Verdict::None},
-      {u"abcd", u"abcd", Verdict::Match}, {u"abcd", u"abce", Verdict::Mismatch},
-      {u"abcd", u"", Verdict::Failed},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RowVerdict(c.expected, c.computed), c.verdict)
-        << platform::Utf16ToUtf8(c.expected) << " / " << platform::Utf16ToUtf8(c.computed);
-  }
-}
-
 TEST(PastedChecksum, IgnoresWhiteSpaceAndCaseAndRefusesOtherText) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"  BA78 16bf\t8F01\r\n", u"ba7816bf8f01"},
@@ -131,7 +117,7 @@ TEST_F(VerifyTest, ListRowsCarryTheirValuesAndSetTheOptionsToTheListsAlgorithm) 
   ChooseAlgorithm(Md5Option);
   ASSERT_TRUE(VerifyWithList(WriteSha256List()));
   ASSERT_EQ(Rows(), 3);
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 1), temp.path() + "dl/bad");
+  EXPECT_EQ(RowPath(1), temp.path() + "dl/bad");
   EXPECT_EQ(Expected(0), platform::Utf8ToUtf16(kSha256Abc));
   EXPECT_EQ(Expected(1), platform::Utf8ToUtf16(kWrongSha256));
   EXPECT_EQ(Image(0), ImageRowQueued);
@@ -156,23 +142,52 @@ TEST_F(VerifyTest, JobGivesMatchMismatchAndFailedVerdictsAndOneMoreSummaryLine) 
   EXPECT_EQ(Image(1), ImageRowDone);      // good
   EXPECT_EQ(Image(2), ImageRowMismatch);  // bad
   EXPECT_EQ(Image(3), ImageRowFailed);    // gone
-  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 0), u"");
-  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 1), u"");
-  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 2),
-            FixtureText(u"tInfoEXPECTED") + u" " + platform::Utf8ToUtf16(kWrongSha256) + u"\n" +
-                FixtureText(u"tInfoCOMPUTED") + u" " + platform::Utf8ToUtf16(kSha256Abc));
+  EXPECT_EQ(RowNote(0), u"");
+  EXPECT_EQ(RowNote(1), u"");
+  EXPECT_EQ(RowNote(2), FixtureText(u"tInfoEXPECTED") + u" " + platform::Utf8ToUtf16(kWrongSha256) +
+                            u"\n" + FixtureText(u"tInfoCOMPUTED") + u" " +
+                            platform::Utf8ToUtf16(kSha256Abc));
   EXPECT_EQ(LastDialog(), BaseSummary(u"4\\4", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
                               u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
                               FixtureText(u"tInfoDIFFER"));
 
   // Repaired and run again: the verdict and its tool tip follow the new result.
   temp.WriteFile("dl/bad", "");
-  platform::ListSetRowExpected(MainWindow, FileList, 2,
-                               u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  SetExpectedChecksumText(2, u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   ScriptMessageDialogAnswers({0});
   RunJob();
   EXPECT_EQ(Image(2), ImageRowDone);
-  EXPECT_EQ(platform::ListRowToolTip(MainWindow, FileList, 2), u"");
+  EXPECT_EQ(RowNote(2), u"");
+}
+
+// The pasted value names its own algorithm: a correct SHA-256 set while CRC32 is chosen is never
+// compared with the CRC32 the job computes, so an intact file is not called different.
+TEST_F(VerifyTest, PastedValueOfAnotherAlgorithmIsNotCheckedNeverDiffers) {
+  temp.WriteFile("dl/alpha.iso", "abc");
+  AddPath(temp.path() + "dl/alpha.iso");
+  ASSERT_TRUE(platform::IsControlChecked(MainWindow, Crc32Option));
+  platform::ScriptTextInputAnswers({platform::Utf8ToUtf16(kSha256Abc)});
+  ScriptMessageDialogAnswers({0});
+  CompareWithChecksum();
+  EXPECT_EQ(ExpectedChecksumText(0), platform::Utf8ToUtf16(kSha256Abc));
+  EXPECT_EQ(RowExpected(0)->algorithm, Algorithm::Sha256);
+
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  EXPECT_EQ(RowDigest(0)->algorithm, Algorithm::Crc32);
+  EXPECT_EQ(RowVerdict(0), Verdict::NotChecked);
+  EXPECT_EQ(Image(0), ImageRowDone);
+  EXPECT_EQ(RowNote(0).substr(0, FixtureText(u"tInfoNOTCHECKED").size()),
+            FixtureText(u"tInfoNOTCHECKED"));
+  EXPECT_EQ(LastDialog(), BaseSummary(u"1\\1", u"0") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
+                              u"\t0 " + FixtureText(u"tInfoMATCH") + u", 0 " +
+                              FixtureText(u"tInfoDIFFER") + u", 1 " +
+                              FixtureText(u"tInfoNOTCHECKEDCOUNT"));
+
+  // Computed with the value's own algorithm, the same row matches.
+  ComputeWithSha256();
+  EXPECT_EQ(RowVerdict(0), Verdict::Match);
+  EXPECT_EQ(RowNote(0), u"");
 }
 
 TEST_F(VerifyTest, SummaryWithoutExpectedValuesIsTheUsualOne) {
@@ -238,10 +253,18 @@ TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
   EXPECT_TRUE(platform::IsControlEnabled(MainWindow, DeleteButton));
 
   const struct {
+    const char* name;
     const char16_t* typed;
     const char16_t* notice;
-  } refused[] = {{u"ffff", u"tReqNOMATCH"}, {u"not hex", u"tReqNOTCHECKSUM"}};
+  } refused[] = {
+      {"a SHA-256 no row has", u"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+       u"tReqNOMATCH"},
+      {"a CRC32, of another algorithm than the rows'", u"352441c2", u"tReqNOMATCH"},
+      {"a length no algorithm gives", u"ffff", u"tReqNOTCHECKSUM"},
+      {"not hexadecimal", u"not hex", u"tReqNOTCHECKSUM"},
+  };
   for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
     platform::ScriptTextInputAnswers({c.typed});
     ScriptMessageDialogAnswers({0});
     CompareWithChecksum();
@@ -351,7 +374,7 @@ class SaveListTest : public VerifyTest {
     temp.WriteFile("top", "abc");
     AddPath(temp.path() + "sub/good");
     AddPath(temp.path() + "top");
-    platform::ListAppendRow(MainWindow, FileList, temp.path() + "vanished", ImageRowQueued);
+    AddRow(temp.path() + "vanished");
     ComputeWithSha256();
     platform::ScriptFileDialogAnswers({{temp.path() + name}});
     platform::ScriptSaveFilterChoice(filter);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "os/files.h"
+#include "state/app_state.h"
 #include "tests/support/system_seams.h"
 #include "tests/support/temp_folder.h"
 

@@ -2,11 +2,14 @@
 // and the dispatch of events to them.
 #include <gtest/gtest.h>
 
-#include "core/event_loop.h"
-#include "core/startup.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
 #include "image/geometry.h"
+#include "list/list_buttons.h"
+#include "list/rows.h"
+#include "main/event_loop.h"
+#include "main/startup.h"
+#include "options/algorithm_options.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
@@ -26,8 +29,7 @@ class EventLoopTest : public MainWindowTest {
  protected:
   void AddRows(int count) {
     for (int i = 0; i < count; ++i) {
-      platform::ListAppendRow(MainWindow, FileList, "/data/file" + std::to_string(i),
-                              ImageRowQueued);
+      AddRow("/data/file" + std::to_string(i));
     }
     // What intake enables once rows came in.
     platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
@@ -41,18 +43,18 @@ class EventLoopTest : public MainWindowTest {
   }
 };
 
-TEST_F(EventLoopTest, ListActivityEnablesExportAndDeleteOnlyWithRowsAndNoJob) {
-  ListActivity();
+TEST_F(EventLoopTest, ListButtonsAreEnabledOnlyWithRowsAndNoJob) {
+  EnableListButtons();
   EXPECT_FALSE(Enabled(ClipboardButton));  // empty list
 
   AddRows(2);
   EXPECT_FALSE(Enabled(ClipboardButton));
   AppState.JobRunning = 1;
-  ListActivity();
+  EnableListButtons();
   EXPECT_FALSE(Enabled(SaveButton));
 
   AppState.JobRunning = 0;
-  ListActivity();
+  EnableListButtons();
   for (int control : {ClipboardButton, SaveButton, DeleteButton, DeleteAllButton}) {
     EXPECT_TRUE(Enabled(control)) << control;
   }
@@ -60,15 +62,15 @@ TEST_F(EventLoopTest, ListActivityEnablesExportAndDeleteOnlyWithRowsAndNoJob) {
 
 TEST_F(EventLoopTest, DeleteWithoutSelectionAsksNothing) {
   AddRows(3);
-  ListActivity();
+  EnableListButtons();
   DeleteSelectedRows();
   EXPECT_TRUE(ShownMessageDialogs().empty());
-  EXPECT_EQ(platform::ListRowCount(MainWindow, FileList), 3);
+  EXPECT_EQ(RowCount(), 3);
 }
 
 TEST_F(EventLoopTest, OneQuestionRemovesEverySelectedRowKeepingTheOthersInOrder) {
   AddRows(5);
-  ListActivity();
+  EnableListButtons();
   for (int row : {0, 2, 4})
     platform::ListSetSelected(MainWindow, FileList, row, true);
   ScriptMessageDialogAnswers({1});
@@ -76,7 +78,7 @@ TEST_F(EventLoopTest, OneQuestionRemovesEverySelectedRowKeepingTheOthersInOrder)
 
   ASSERT_EQ(ShownMessageDialogs().size(), 1u);
   EXPECT_EQ(LastQuestion(), FixtureText(u"tReqDELETE"));
-  ASSERT_EQ(platform::ListRowCount(MainWindow, FileList), 2);
+  ASSERT_EQ(RowCount(), 2);
   EXPECT_EQ(platform::ListCellText(MainWindow, FileList, 0, 0), u"/data/file1");
   EXPECT_EQ(platform::ListCellText(MainWindow, FileList, 1, 0), u"/data/file3");
   EXPECT_FALSE(Enabled(DeleteButton));
@@ -87,12 +89,12 @@ TEST_F(EventLoopTest, OneQuestionRemovesEverySelectedRowKeepingTheOthersInOrder)
 
 TEST_F(EventLoopTest, DeletingTheLastRowsEmptiesTheSourceAndDisablesTheButtons) {
   AddRows(2);
-  ListActivity();
+  EnableListButtons();
   platform::ListSetSelected(MainWindow, FileList, 0, true);
   platform::ListSetSelected(MainWindow, FileList, 1, true);
   ScriptMessageDialogAnswers({1});
   DeleteSelectedRows();
-  EXPECT_EQ(platform::ListRowCount(MainWindow, FileList), 0);
+  EXPECT_EQ(RowCount(), 0);
   EXPECT_EQ(platform::ControlText(MainWindow, SourceField), u"");
   for (int control :
        {ClipboardButton, SaveButton, DeleteButton, DeleteAllButton, CalculateButton}) {
@@ -103,24 +105,24 @@ TEST_F(EventLoopTest, DeletingTheLastRowsEmptiesTheSourceAndDisablesTheButtons) 
 
 TEST_F(EventLoopTest, DeleteAllEmptiesTheListAfterOneQuestion) {
   AddRows(4);
-  ListActivity();
+  EnableListButtons();
   ScriptMessageDialogAnswers({1});
   DeleteAllRows();
   EXPECT_EQ(LastQuestion(), FixtureText(u"tReqDELETEALL"));
-  EXPECT_EQ(platform::ListRowCount(MainWindow, FileList), 0);
+  EXPECT_EQ(RowCount(), 0);
   EXPECT_EQ(platform::ControlText(MainWindow, SourceField), u"");
   EXPECT_FALSE(Enabled(CalculateButton));
 }
 
 TEST_F(EventLoopTest, AnsweringNoToEitherDeleteChangesNothing) {
   AddRows(3);
-  ListActivity();
+  EnableListButtons();
   platform::ListSetSelected(MainWindow, FileList, 1, true);
   ScriptMessageDialogAnswers({0, 0});
   DeleteSelectedRows();
   DeleteAllRows();
   EXPECT_EQ(ShownMessageDialogs().size(), 2u);
-  EXPECT_EQ(platform::ListRowCount(MainWindow, FileList), 3);
+  EXPECT_EQ(RowCount(), 3);
   EXPECT_EQ(platform::ControlText(MainWindow, SourceField), u"/data/");
   for (int control :
        {ClipboardButton, SaveButton, DeleteButton, DeleteAllButton, CalculateButton}) {

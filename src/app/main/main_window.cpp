@@ -1,15 +1,17 @@
-#include "core/main_window.h"
+#include "main/main_window.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "checksum/file_checksum.h"
-#include "core/app_state.h"
-#include "core/ids.h"
-#include "core/product_info.h"
 #include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "language/string_table.h"
+#include "list/rows.h"
+#include "options/algorithm_options.h"
+#include "state/app_state.h"
+#include "state/ids.h"
+#include "state/product_info.h"
 #include "widgets/controls.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
@@ -162,14 +164,6 @@ platform::Rect ControlLayoutRect(int control, int width, int height) {
           spec->height.At(width, height)};
 }
 
-void EnableBitsOptionsFor(int64_t algorithm) {
-  const bool enabled =
-      algorithm != AlgorithmCrc32 && algorithm != AlgorithmMd5 && algorithm != AlgorithmSha1;
-  for (const ControlId option : kBitsOptions) {
-    platform::SetControlEnabled(MainWindow, option, enabled);
-  }
-}
-
 void BuildMainMenu() {
   for (int position = 0; position < 3; ++position) {
     if (!platform::AddMenu(MainWindow, position, LookupText(kMenuTitles[position])))
@@ -249,6 +243,7 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
+  ShowRowsInFileList();
   BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
   RestoreSelections();

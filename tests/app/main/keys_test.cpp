@@ -4,10 +4,11 @@
 
 #include <optional>
 
-#include "core/event_loop.h"
 #include "dialogs/about.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
+#include "list/rows.h"
+#include "main/event_loop.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/message_dialog_script.h"
@@ -31,7 +32,7 @@ class KeysTest : public MainWindowTest {
   }
   void AddRows(int count) {
     for (int row = 0; row < count; ++row)
-      platform::ListAppendRow(MainWindow, FileList, "/file" + std::to_string(row), ImageRowQueued);
+      AddRow("/file" + std::to_string(row));
   }
 };
 
@@ -72,15 +73,15 @@ TEST_F(KeysTest, DeleteOnTheListAsksTheRemoveQuestionAndRemovesTheSelectedRows) 
   DispatchQueued();
   ASSERT_EQ(ShownMessageDialogs().size(), 1u);
   EXPECT_EQ(ShownMessageDialogs().back().text, FixtureText(u"tReqDELETE"));
-  EXPECT_EQ(platform::ListRowCount(MainWindow, FileList), 3);
+  EXPECT_EQ(RowCount(), 3);
 
   ScriptMessageDialogAnswers({1});
   platform::SimulateKey(MainWindow, platform::KeyDelete);
   DispatchQueued();
   ASSERT_EQ(ShownMessageDialogs().size(), 2u);
-  ASSERT_EQ(platform::ListRowCount(MainWindow, FileList), 2);
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 0), "/file0");
-  EXPECT_EQ(platform::ListRowNativePath(MainWindow, FileList, 1), "/file2");
+  ASSERT_EQ(RowCount(), 2);
+  EXPECT_EQ(RowPath(0), "/file0");
+  EXPECT_EQ(RowPath(1), "/file2");
 }
 
 TEST_F(KeysTest, DeleteDoesNothingWhileAJobRuns) {
@@ -96,7 +97,7 @@ TEST_F(KeysTest, DeleteDoesNothingWhileAJobRuns) {
   // A Delete queued just before the job started is ignored too.
   DispatchEvent({platform::EventKind::Key, MainWindow, platform::KeyDelete, {}});
   EXPECT_TRUE(ShownMessageDialogs().empty());
-  EXPECT_EQ(platform::ListRowCount(MainWindow, FileList), 2);
+  EXPECT_EQ(RowCount(), 2);
   AppState.JobRunning = 0;
 }
 

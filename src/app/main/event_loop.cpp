@@ -1,9 +1,6 @@
-#include "core/event_loop.h"
+#include "main/event_loop.h"
 
 #include "checksum/file_checksum.h"
-#include "core/app_state.h"
-#include "core/ids.h"
-#include "core/main_window.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
@@ -11,11 +8,17 @@
 #include "image/geometry.h"
 #include "job/job.h"
 #include "language/string_table.h"
-#include "language/switching.h"
 #include "list/export.h"
 #include "list/intake.h"
+#include "list/list_buttons.h"
+#include "list/rows.h"
 #include "list/verify.h"
+#include "main/language_switching.h"
+#include "main/main_window.h"
+#include "options/algorithm_options.h"
 #include "os/threads.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/menus.h"
@@ -46,7 +49,7 @@ struct Command {
 };
 
 constexpr Command kControlCommands[] = {
-    {BrowseButton, BrowseForFiles},       {FileList, ListActivity},
+    {BrowseButton, BrowseForFiles},       {FileList, EnableListButtons},
     {ClipboardButton, CopyResults},       {SaveButton, SaveResults},
     {DeleteButton, DeleteSelectedRows},   {DeleteAllButton, DeleteAllRows},
     {CalculateButton, CalculateOrCancel},
@@ -70,12 +73,11 @@ constexpr Command kMenuCommands[] = {
 // while a job runs (the list is locked then, like the buttons).
 void EnableListMenuItems() {
   const bool idle = AppState.JobRunning == 0;
-  const int rows = platform::ListRowCount(MainWindow, FileList);
+  const int rows = RowCount();
   const std::vector<int> selected = platform::ListSelectedRows(MainWindow, FileList);
   bool selectedComputed = false;
   for (const int row : selected)
-    selectedComputed =
-        selectedComputed || !platform::ListCellText(MainWindow, FileList, row, 1).empty();
+    selectedComputed = selectedComputed || RowDigest(row).has_value();
   const std::pair<int, bool> states[] = {
       {MenuVerifyList, idle},
       {MenuCompare, idle && rows > 0},
@@ -177,12 +179,6 @@ void RunEventLoop() {
   }
 }
 
-void ListActivity() {
-  if (AppState.JobRunning == 0 && platform::ListRowCount(MainWindow, FileList) > 0) {
-    SetEnabled({ClipboardButton, SaveButton, DeleteButton, DeleteAllButton}, true);
-  }
-}
-
 namespace {
 void AfterListEmptied() {
   platform::SetControlText(MainWindow, SourceField, u"");
@@ -198,26 +194,18 @@ void DeleteSelectedRows() {
     return;
   // Highest first, so the lower indices stay valid while rows go.
   for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-    platform::ListRemoveRow(MainWindow, FileList, *row);
+    RemoveRow(*row);
   }
   platform::SetControlEnabled(MainWindow, DeleteButton, false);
-  if (platform::ListRowCount(MainWindow, FileList) == 0)
+  if (RowCount() == 0)
     AfterListEmptied();
 }
 
 void DeleteAllRows() {
   if (ShowMessageDialog(AppState.WarningPreset, LookupText(u"tReqDELETEALL")) == 0)
     return;
-  platform::ListClear(MainWindow, FileList);
+  ClearRows();
   AfterListEmptied();
-}
-
-void ChooseAlgorithm(int option) {
-  for (int64_t index = 0; index < kAlgorithmCount; ++index) {
-    if (kAlgorithmOptions[index] == option)
-      AppState.Algorithm = index;
-  }
-  EnableBitsOptionsFor(AppState.Algorithm);
 }
 
 void ConfirmQuit(bool fromCloseBox) {

@@ -22,6 +22,3 @@ constexpr platform::Size kMainWindowMinimum{840, 600};
 // most the available screen area, whatever the numbers were (a screen smaller than the minimum
 // still gets the minimum).
 platform::Size FitWindowSize(int64_t width, int64_t height, platform::Rect available);
-
-// Enables or disables the four digest-size options by the algorithm (SHA2, SHA3: enabled).
-void EnableBitsOptionsFor(int64_t algorithm);

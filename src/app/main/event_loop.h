@@ -8,10 +8,8 @@ void RunEventLoop();
 // Hands one event to its command (the loop's body, also used by tests).
 void DispatchEvent(const platform::Event& event);
 
-void ListActivity();
 void DeleteSelectedRows();
 void DeleteAllRows();
-void ChooseAlgorithm(int option);
 void ConfirmQuit(bool fromCloseBox);
 // The system asks the program to end: the normal exit without questions.
 void EndForSignal();

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/message_dialog_spec.h"
 #include "lang/catalogue.h"
+#include "state/message_dialog_spec.h"
 
 struct AppStateRecord {
   // Persisted settings.

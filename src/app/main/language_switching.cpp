@@ -1,11 +1,11 @@
-#include "language/switching.h"
+#include "main/language_switching.h"
 
-#include "core/app_state.h"
-#include "core/ids.h"
-#include "core/main_window.h"
 #include "dialogs/message_dialog.h"
 #include "language/loading.h"
 #include "language/string_table.h"
+#include "main/main_window.h"
+#include "state/app_state.h"
+#include "state/ids.h"
 #include "widgets/menus.h"
 #include "widgets/toolkit.h"
 

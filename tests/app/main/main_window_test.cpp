@@ -1,10 +1,10 @@
 // The main window: its layout formulas, its start state and the restored selections.
 #include <gtest/gtest.h>
 
-#include "core/main_window.h"
-#include "core/startup.h"
 #include "file_list/file_list.h"
 #include "image/geometry.h"
+#include "main/main_window.h"
+#include "main/startup.h"
 #include "testing/readback.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/case_name.h"

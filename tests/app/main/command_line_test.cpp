@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/startup.h"
+#include "main/startup.h"
+#include "state/app_state.h"
 #include "widgets/toolkit.h"
 
 namespace {

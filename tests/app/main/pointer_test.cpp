@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/ids.h"
 #include "file_list/file_list.h"
+#include "list/rows.h"
+#include "state/ids.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "widgets/controls.h"
@@ -52,7 +53,7 @@ class PointerTest : public MainWindowTest {
     OpenFreshMainWindow();
     ShowMainWindowAndSettle();
     for (int row = 0; row < 3; ++row)
-      platform::ListAppendRow(MainWindow, FileList, "/file" + std::to_string(row), ImageRowQueued);
+      AddRow("/file" + std::to_string(row));
     platform::SetControlEnabled(MainWindow, FileList, true);
     platform::SetMenuItemEnabled(MainWindow, MenuAbout, true);
     platform::DiscardQueuedEvents();
@@ -101,7 +102,7 @@ TEST_F(PointerTest, ReachableInputArrivesAndRefusedInputDoesNothing) {
 
 TEST_F(PointerTest, ClickingARowSelectsItAsTheListWould) {
   for (int row = 0; row < 3; ++row)
-    platform::ListAppendRow(MainWindow, FileList, "/file" + std::to_string(row), ImageRowQueued);
+    AddRow("/file" + std::to_string(row));
   platform::SimulateListRowClick(MainWindow, FileList, 2);
   EXPECT_EQ(platform::ListSelectedRows(MainWindow, FileList), std::vector<int>{2});
   platform::SimulateListRowClick(MainWindow, FileList, 0);
@@ -115,7 +116,7 @@ TEST_F(PointerTest, ClickingARowSelectsItAsTheListWould) {
 // A context menu item is chosen from the open menu; while the menu is closed there is nothing
 // to click.
 TEST_F(PointerTest, ContextMenuItemIsChosenOnlyFromTheOpenMenu) {
-  platform::ListAppendRow(MainWindow, FileList, "/file", ImageRowQueued);
+  AddRow("/file");
   platform::SimulateMenu(MainWindow, MenuCopyPath);
   EXPECT_FALSE(HoldsInput(QueuedEvents()));
 

@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "core/main_window.h"
 #include "file_list/file_list.h"
 #include "image/geometry.h"
+#include "main/main_window.h"
 #include "testing/readback.h"
 #include "tests/support/app_fixture.h"
 #include "widgets/toolkit.h"

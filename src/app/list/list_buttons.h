@@ -1,0 +1,6 @@
+// The buttons that act on the list's rows follow what the list holds.
+#pragma once
+
+// Copy, Save, Remove and Remove all are enabled once the list has rows and no job runs; a click
+// in the list comes here too.
+void EnableListButtons();
