@@ -8,9 +8,11 @@ SUMVANE_BUILD="${SUMVANE_BUILD:-$SUMVANE_ROOT/build}"
 SUMVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libarchive-dev libpng-dev libssl-dev zlib1g-dev
-  libdeflate-dev libisal-dev libxcb1-dev libxxhash-dev
+  libdeflate-dev libisal-dev libxcb1-dev libwayland-dev libxxhash-dev
+  qt6-wayland  # Qt's Wayland platform plugin: what a Wayland desktop starts the program with
   libgtest-dev clang libclang-rt-14-dev openssl
   xvfb xdotool xclip x11-utils python3
+  weston  # a headless compositor (and weston-debug) for the Wayland end-to-end test
   clang-format clang-tidy shellcheck
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )

@@ -8,7 +8,7 @@ command -v xclip >/dev/null || { echo "SKIP: xclip is not installed"; exit 77; }
 
 "$SUMVANE_CLIPBOARD_KEEPER" 100 >"$WORK/keeper.log" 2>&1 &
 KEEPER_PID=$!
-trap 'kill "$KEEPER_PID" 2>/dev/null || true; cleanup' EXIT
+trap 'stop_and_wait "$KEEPER_PID"; cleanup' EXIT
 for _ in $(seq 100); do
   grep -q ready "$WORK/keeper.log" && break
   sleep 0.05

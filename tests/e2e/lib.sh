@@ -1,4 +1,5 @@
-# Helpers of the end-to-end tests. Source it; it starts a private X server for the script.
+# Helpers of the end-to-end tests. Source it; it starts a private X server (or a private
+# Wayland compositor) for the script.
 # shellcheck shell=bash
 set -euo pipefail
 
@@ -6,11 +7,29 @@ set -euo pipefail
 PROGRAM_DIR="$1"
 WORK="$(mktemp -d)"
 XVFB_PID=""
+WESTON_PID=""
 APP_PID=""
 
+# Ends a program this script started and waits until it has gone: asked with SIGTERM, forced
+# with SIGKILL after five seconds.
+stop_and_wait() {
+  local pid="$1"
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# The program first, then the server it was showing its windows on; every one has ended before
+# the folders they use are removed.
 cleanup() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  stop_and_wait "$APP_PID"
+  stop_and_wait "$XVFB_PID"
+  stop_and_wait "$WESTON_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -21,7 +40,7 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display number of its own choosing.
+# Starts Xvfb on a free display number of its own choosing and makes it the only display.
 start_x() {
   if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "SKIP: Xvfb or xdotool is not installed"
@@ -40,6 +59,63 @@ start_x() {
   fi
   DISPLAY=":$(head -n1 "$fdfile")"
   export DISPLAY
+  # The private server is the only display: on a Wayland desktop the program would otherwise
+  # open its windows on the desktop's compositor, out of xdotool's reach.
+  unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE QT_QPA_PLATFORM
+}
+
+# Starts a headless Weston of its own and makes it the only display: WAYLAND_DISPLAY names it
+# (in a private XDG_RUNTIME_DIR), DISPLAY is unset. Call it after fresh_user. Weston is started
+# with its debug protocol, through which weston-debug reads the compositor's scene graph.
+start_weston() {
+  if ! command -v weston >/dev/null || ! command -v weston-debug >/dev/null; then
+    echo "SKIP: weston or weston-debug is not installed"
+    exit 77
+  fi
+  export XDG_RUNTIME_DIR="$WORK/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  local socket="wayland-sumvane" backend
+  # Weston 10 (Debian 12) knows its backends by module name only; later versions also by
+  # the short one.
+  for backend in headless-backend.so headless; do
+    weston --backend="$backend" --socket="$socket" --width=1280 --height=1024 --use-pixman \
+      --idle-time=0 --no-config --debug --log="$WORK/weston.log" >/dev/null 2>&1 &
+    WESTON_PID=$!
+    for _ in $(seq 100); do
+      [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+      kill -0 "$WESTON_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -S "$XDG_RUNTIME_DIR/$socket" ] && kill -0 "$WESTON_PID" 2>/dev/null; then
+      export WAYLAND_DISPLAY="$socket"
+      unset DISPLAY QT_QPA_PLATFORM
+      return 0
+    fi
+    stop_and_wait "$WESTON_PID"
+    WESTON_PID=""
+  done
+  echo "SKIP: Weston could not start: $(cat "$WORK/weston.log" 2>/dev/null)"
+  exit 77
+}
+
+# Waits for a shown top-level window whose whole title is the given text, as the compositor
+# knows it, and prints the compositor's description of it (from Weston's scene graph), e.g.
+#   View 0 (role xdg_toplevel, PID 4242, surface ID 7, top-level window 'TITLE' of APP, …):
+#     position: (351, 376) -> (1197, 1009)
+#     [opaque: (354, 406) -> (1194, 1006)]
+#     outputs: 0 (headless) (primary)
+wayland_window_titled() {
+  local view
+  for _ in $(seq 100); do
+    view=$(timeout 5 weston-debug scene-graph 2>/dev/null |
+      grep -F -A3 "top-level window '$1' of ") || true
+    if [ -n "$view" ] && grep -q 'outputs: [0-9]' <<<"$view"; then
+      echo "$view"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "no window titled '$1' appeared on the compositor"
 }
 
 # A fresh user: empty home, no XDG variables, a fixed locale.

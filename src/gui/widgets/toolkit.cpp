@@ -1,7 +1,6 @@
 // The toolkit itself: starting and ending it, the registry of windows, images and fonts, text
 // conversions, the palette and the toolkit's own translations.
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,8 +15,8 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <utility>
 
+#include "display_probe.h"
 #include "os/files.h"
 #include "widgets/gui_internal.h"
 #include "widgets/toolkit.h"
@@ -138,48 +137,15 @@ using namespace internal;
 
 namespace {
 
-constexpr char kNoDisplayMessage[] = "no display: set DISPLAY or use xvfb-run\n";
-
-// The probe's connection to the X server. It stays open until Qt has its own: a server that
-// resets when its last client leaves (plain Xvfb, xvfb-run) would otherwise reset between the
-// two, and Qt's connection would be refused.
-xcb_connection_t* g_displayProbe = nullptr;
-
-// Tells the user plainly when there is no X server to reach, instead of letting Qt abort.
-bool DisplayAvailable() {
-  const std::string platformName = EnvironmentValue("QT_QPA_PLATFORM");
-  if (!platformName.empty() && platformName.rfind("xcb", 0) != 0)
-    return true;
-  const std::string display = EnvironmentValue("DISPLAY");
-  if (display.empty())
-    return !EnvironmentValue("WAYLAND_DISPLAY").empty();
-  // A server that is resetting because its last client just left refuses connections for a
-  // moment; a few tries ride that out, while a missing server costs only a quarter second.
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    if (attempt > 0)
-      usleep(50 * 1000);
-    g_displayProbe = xcb_connect(display.c_str(), nullptr);
-    if (g_displayProbe != nullptr && xcb_connection_has_error(g_displayProbe) == 0)
-      return true;
-    if (g_displayProbe != nullptr)
-      xcb_disconnect(g_displayProbe);
-    g_displayProbe = nullptr;
-  }
-  return false;
-}
-
-// While Qt starts, its messages are held back: when it cannot reach a display (refused
-// connection, no plugin for the platform asked for) it ends with a fatal message, which would
-// abort with a core. The user gets our one line and exit code 1 instead.
-QStringList g_heldStartMessages;
-
+// While Qt starts, its messages are held back, and so are those of the Wayland client library
+// beneath its Wayland plugin: when Qt cannot reach a display after all (refused connection, no
+// plugin for the platform asked for) it ends with a fatal message, which would abort with a
+// core. The user gets our one line and exit code 1 instead.
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
-  if (type == QtFatalMsg) {
-    std::fputs(kNoDisplayMessage, stderr);
-    EndProcess(1);
-  }
-  g_heldStartMessages << qFormatLogMessage(type, context, message);
+  if (type == QtFatalMsg)
+    display_probe::ExitForNoDisplay();
+  display_probe::HoldMessage(qFormatLogMessage(type, context, message).toLocal8Bit().toStdString());
 }
 
 }  // namespace
@@ -187,10 +153,12 @@ void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
 bool Initialise(int& argc, char** argv) {
   if (g_application != nullptr)
     return true;
-  if (!DisplayAvailable()) {
-    std::fputs(kNoDisplayMessage, stderr);
+  // Tells the user plainly when there is no display to reach, instead of letting Qt abort.
+  if (!display_probe::DisplayReachable()) {
+    std::fputs(display_probe::kNoDisplayMessage, stderr);
     return false;
   }
+  display_probe::HoldStartMessages();
   const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // Qt would take its own options ("-reverse", "-style NAME", …) out of the arguments it sees;
@@ -201,12 +169,7 @@ bool Initialise(int& argc, char** argv) {
   static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
   g_application = new QApplication(qtArgc, qtArgv);
   qInstallMessageHandler(previousHandler);
-  for (const QString& held : std::exchange(g_heldStartMessages, {}))
-    std::fprintf(stderr, "%s\n", held.toLocal8Bit().constData());
-  if (g_displayProbe != nullptr) {
-    xcb_disconnect(g_displayProbe);
-    g_displayProbe = nullptr;
-  }
+  display_probe::ReleaseStartMessages();
   QApplication::setQuitOnLastWindowClosed(false);
   g_application->installEventFilter(new WindowKeyFilter);
   if (EnvironmentValue("SUMVANE_PALETTE") == "dark")

@@ -14,9 +14,10 @@
 
 namespace platform {
 
-// Creates the toolkit's application object. Prints "no display: set DISPLAY or use xvfb-run"
-// and returns false when there is no display to open windows on. The arguments are left as they
-// are: the toolkit is given none of them but the program's name.
+// Creates the toolkit's application object. Prints "no display: set DISPLAY or WAYLAND_DISPLAY,
+// or use xvfb-run" alone and returns false when there is no display to open windows on, X11 or
+// Wayland (see platform/display_probe.h). The arguments are left as they are: the toolkit
+// is given none of them but the program's name.
 bool Initialise(int& argc, char** argv);
 // Ends the process with `code`; threads still running are not joined. The toolkit is shut
 // down first, so copied text is handed to the desktop's clipboard manager and outlives us.

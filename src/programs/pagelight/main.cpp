@@ -2,11 +2,36 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <cstdio>
+
 #include "pagelight/help_document.h"
 #include "pagelight/help_window.h"
+#include "display_probe.h"
+
+namespace {
+
+// While Qt starts its messages are held back: when it cannot reach a display after all it ends
+// with a fatal message, which would abort with a core. The user gets one line and code 1.
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (type == QtFatalMsg)
+    display_probe::ExitForNoDisplay();
+  display_probe::HoldMessage(qFormatLogMessage(type, context, message).toLocal8Bit().toStdString());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Without a display the viewer says so in one line, as Sumvane does, instead of aborting.
+  if (!display_probe::DisplayReachable()) {
+    std::fputs(display_probe::kNoDisplayMessage, stderr);
+    return 1;
+  }
+  display_probe::HoldStartMessages();
+  const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
   QApplication application(argc, argv);
+  qInstallMessageHandler(previousHandler);
+  display_probe::ReleaseStartMessages();
   QApplication::setApplicationName(QStringLiteral("Pagelight"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
