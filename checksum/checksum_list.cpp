@@ -84,11 +84,15 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-ListAlgorithm AlgorithmOfTag(std::string_view tag) {
+// With `exactTags`, only our own tags as written (what the GNU tools accept); otherwise also
+// their lower-case spellings and the aliases other programs write.
+ListAlgorithm AlgorithmOfTag(std::string_view tag, bool exactTags) {
   for (const ListAlgorithmInfo& info : kAlgorithms) {
-    if (EqualsIgnoringCase(tag, info.tag))
+    if (exactTags ? tag == info.tag : EqualsIgnoringCase(tag, info.tag))
       return info.id;
   }
+  if (exactTags)
+    return ListAlgorithm::None;
   for (const TagAlias& alias : kTagAliases) {
     if (EqualsIgnoringCase(tag, alias.tag))
       return alias.id;
@@ -162,6 +166,20 @@ struct ParsedLine {
 // with a tag we do not know (never read as another form: its digits would be taken for a CRC).
 enum class LineVerdict { Parsed, NotThisForm, Malformed };
 
+// How the untagged lines of one list separate digits and name. GNU lines put two characters
+// there (a space or '*', then the name); lines of one space ("hex name", as BSD tools and
+// `sed 's/  / /'` write) keep everything after that space as the name. The first untagged line
+// decides for the whole list: reading "hex *c" as binary-mode "c" in a one-space list would check
+// another file than the one listed.
+enum class UntaggedForm { Undecided, TwoColumns, OneSpace };
+
+struct LineReading {
+  ListAlgorithm hint = ListAlgorithm::None;
+  bool sfvFirst = false;
+  bool onlyGnuForms = false;
+  UntaggedForm untagged = UntaggedForm::Undecided;
+};
+
 // The name as the line gives it, unescaped when the line is in the escaped form; false when an
 // escape is broken.
 bool TakeName(std::string_view name, bool escaped, ParsedLine& parsed) {
@@ -177,7 +195,8 @@ bool TakeName(std::string_view name, bool escaped, ParsedLine& parsed) {
 }
 
 // "TAG (name) = hex", also "TAG(name)= hex" as OpenSSL writes it.
-LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& parsed) {
+LineVerdict ParseTaggedLine(std::string_view line, bool escaped, bool exactTags,
+                            ParsedLine& parsed) {
   size_t tagEnd = 0;
   while (tagEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[tagEnd])) ||
                                   line[tagEnd] == '-' || line[tagEnd] == '_'))
@@ -198,7 +217,7 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
   if (close == std::string_view::npos || close <= open)
     return LineVerdict::NotThisForm;
   const std::string_view hex = line.substr(hexStart);
-  const ListAlgorithm algorithm = AlgorithmOfTag(tag);
+  const ListAlgorithm algorithm = AlgorithmOfTag(tag, exactTags);
   if (algorithm == ListAlgorithm::None || !IsHexText(hex) ||
       hex.size() != static_cast<size_t>(HexDigitsOf(algorithm)) || close == open + 1)
     return LineVerdict::Malformed;
@@ -211,19 +230,28 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
 }
 
 // "hex  name", "hex *name" (binary mode) and "hex name" (the reversed BSD form).
-LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListAlgorithm hint,
+LineVerdict ParseGnuLine(std::string_view line, bool escaped, LineReading& reading,
                          ParsedLine& parsed) {
   size_t hexEnd = 0;
   while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
     ++hexEnd;
   if (hexEnd == 0 || hexEnd + 1 >= line.size() || !IsBlank(line[hexEnd]))
     return LineVerdict::NotThisForm;
-  size_t nameStart = hexEnd + 1;
-  if (nameStart + 1 < line.size() && (line[nameStart] == ' ' || line[nameStart] == '*'))
-    ++nameStart;
-  const ListAlgorithm algorithm = AlgorithmOfUntagged(hexEnd, hint);
+  const ListAlgorithm algorithm = AlgorithmOfUntagged(hexEnd, reading.hint);
   if (algorithm == ListAlgorithm::None)
     return LineVerdict::NotThisForm;
+  size_t nameStart = hexEnd + 1;
+  const bool marked = line[nameStart] == ' ' || line[nameStart] == '*';
+  if (reading.untagged == UntaggedForm::Undecided)
+    reading.untagged =
+        line[hexEnd] == ' ' && !marked ? UntaggedForm::OneSpace : UntaggedForm::TwoColumns;
+  if (reading.untagged == UntaggedForm::TwoColumns) {
+    if (marked && nameStart + 1 < line.size())
+      ++nameStart;
+    // One space among two-column lines: ours to read, but the GNU tools refuse it.
+    else if (!marked && line[hexEnd] == ' ' && reading.onlyGnuForms)
+      return LineVerdict::Malformed;
+  }
   const std::string_view name = line.substr(nameStart);
   if (!TakeName(name, escaped, parsed))
     return LineVerdict::Malformed;
@@ -268,7 +296,8 @@ LineVerdict ParseSfvLine(std::string_view line, ParsedLine& parsed) {
   return LineVerdict::Parsed;
 }
 
-bool ParseLine(std::string_view line, ListAlgorithm hint, bool sfvFirst, ParsedLine& parsed) {
+bool ParseLine(std::string_view line, LineReading& reading, ParsedLine& parsed) {
+  const bool sfvFirst = reading.sfvFirst && !reading.onlyGnuForms;
   if (sfvFirst && ParseSfvLine(line, parsed) == LineVerdict::Parsed)
     return true;
   // GNU tools put a backslash before lines whose name they escaped; leading blanks are allowed.
@@ -278,11 +307,11 @@ bool ParseLine(std::string_view line, ListAlgorithm hint, bool sfvFirst, ParsedL
   const bool escaped = !body.empty() && body.front() == '\\';
   if (escaped)
     body.remove_prefix(1);
-  LineVerdict verdict = ParseTaggedLine(body, escaped, parsed);
+  LineVerdict verdict = ParseTaggedLine(body, escaped, reading.onlyGnuForms, parsed);
   if (verdict == LineVerdict::NotThisForm)
-    verdict = ParseGnuLine(body, escaped, hint, parsed);
-  if (verdict == LineVerdict::NotThisForm && !escaped) {
-    verdict = ParseResultTextLine(line, hint, parsed);
+    verdict = ParseGnuLine(body, escaped, reading, parsed);
+  if (verdict == LineVerdict::NotThisForm && !escaped && !reading.onlyGnuForms) {
+    verdict = ParseResultTextLine(line, reading.hint, parsed);
     if (verdict == LineVerdict::NotThisForm && !sfvFirst)
       verdict = ParseSfvLine(line, parsed);
   }
@@ -389,14 +418,17 @@ ListAlgorithm ListAlgorithmOfName(std::string_view listFileName) {
 }
 
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder, ListAlgorithm wanted) {
+                               std::string_view listFolder, ListAlgorithm wanted,
+                               bool onlyGnuForms) {
   ChecksumList list;
   list.algorithm = wanted;
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+  if (!onlyGnuForms && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     bytes.remove_prefix(kByteOrderMark.size());
   const ListAlgorithm nameHint = ListAlgorithmOfName(listFileName);
-  const bool sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
+  LineReading reading;
+  reading.sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
+  reading.onlyGnuForms = onlyGnuForms;
 
   int64_t lineNumber = 0;
   size_t start = 0;
@@ -409,11 +441,19 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
     ++lineNumber;
     if (!line.empty() && line.back() == '\r')  // lists written on Windows
       line.remove_suffix(1);
-    if (std::all_of(line.begin(), line.end(), IsBlank) || line.front() == ';')
+    if (std::all_of(line.begin(), line.end(), IsBlank) || (line.front() == ';' && !onlyGnuForms))
       continue;  // blank, or an SFV comment
+    // "# ..." comments, as the GNU tools skip them; an SFV list may name such a file.
+    const bool comment = line[line.find_first_not_of(" \t")] == '#';
+    if (comment && (!reading.sfvFirst || onlyGnuForms))
+      continue;
     ParsedLine parsed;
-    const ListAlgorithm hint = list.algorithm != ListAlgorithm::None ? list.algorithm : nameHint;
-    if (!ParseLine(line, hint, sfvFirst, parsed) || parsed.name.empty()) {
+    reading.hint = list.algorithm != ListAlgorithm::None ? list.algorithm : nameHint;
+    const bool taken = ParseLine(line, reading, parsed);
+    if (!taken && comment)
+      continue;
+    // No file has a NUL in its name: the name would be cut short there and another file checked.
+    if (!taken || parsed.name.empty() || parsed.name.find('\0') != std::string::npos) {
       ++list.malformedCount;
       if (list.malformedLines.size() < kMaxListedMalformedLines)
         list.malformedLines.push_back(lineNumber);

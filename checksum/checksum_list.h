@@ -78,10 +78,14 @@ constexpr size_t kMaxListedMalformedLines = 1000;
 // Reads the list in `bytes`. `listFileName` (the file name or path of the list) helps to recognise
 // the algorithm; `listFolder` is what relative names are resolved against (empty: names stay as
 // they are; otherwise a separator is added when missing). `wanted` takes the lines of that
-// algorithm; with None, the algorithm of the first checksum line is taken.
+// algorithm; with None, the algorithm of the first checksum line is taken. `onlyGnuForms` reads
+// only what the GNU tools read (no byte-order mark, SFV, result text, ';' comments, lower-case or
+// foreign tags, one-space lines among two-column ones): the rest counts as malformed, so that a
+// strict check fails where theirs does.
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
                                std::string_view listFolder,
-                               ListAlgorithm wanted = ListAlgorithm::None);
+                               ListAlgorithm wanted = ListAlgorithm::None,
+                               bool onlyGnuForms = false);
 
 // Reads the list file at `path` (its folder resolves relative names). Nothing when it is not a
 // readable regular file or is larger than kMaxChecksumListBytes; FIFOs and devices are refused
