@@ -443,8 +443,8 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
       line.remove_suffix(1);
     if (std::all_of(line.begin(), line.end(), IsBlank) || (line.front() == ';' && !onlyGnuForms))
       continue;  // blank, or an SFV comment
-    // "# ..." comments, as the GNU tools skip them; an SFV list may name such a file.
-    const bool comment = line[line.find_first_not_of(" \t")] == '#';
+    // "#..." comments, as the GNU tools skip them; an SFV list may name such a file.
+    const bool comment = line.front() == '#';
     if (comment && (!reading.sfvFirst || onlyGnuForms))
       continue;
     ParsedLine parsed;

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,7 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
     HashJob job;
     job.path = path;
     job.name = path;
+    job.streamIfNotRegular = true;
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -220,50 +222,53 @@ std::string Plural(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The list's bytes, or an error message.
-std::optional<std::string> ReadListBytes(const std::string& path, std::string& error) {
-  if (path == "-") {
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-      const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got < 0) {
-        error = std::strerror(errno);
-        return std::nullopt;
-      }
-      if (got == 0)
-        return bytes;
-      bytes.append(chunk, static_cast<size_t>(got));
-      if (bytes.size() > kMaxChecksumListBytes) {
-        error = "list too large";
-        return std::nullopt;
-      }
+// Everything `fd` gives up to its end, or nothing with `error` set.
+std::optional<std::string> ReadToEnd(int fd, std::string& error) {
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0)
+      return bytes;
+    bytes.append(chunk, static_cast<size_t>(got));
+    if (bytes.size() > kMaxChecksumListBytes) {
+      error = "list too large";
+      return std::nullopt;
     }
   }
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+}
+
+// The list's bytes, or an error message. A list may come through a pipe (`-c <(...)`,
+// `-c /dev/stdin`) as well as from a file; `regularFile` tells which.
+std::optional<std::string> ReadListBytes(const std::string& path, bool& regularFile,
+                                         std::string& error) {
+  regularFile = false;
+  if (path == "-")
+    return ReadToEnd(STDIN_FILENO, error);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = std::strerror(errno);
     return std::nullopt;
   }
-  if (S_ISDIR(info.st_mode)) {
+  std::optional<std::string> bytes;
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    error = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
     error = std::strerror(EISDIR);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    return std::nullopt;
-  }
-  if (static_cast<uint64_t>(info.st_size) > kMaxChecksumListBytes) {
+  } else if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxChecksumListBytes) {
     error = "list too large";
-    return std::nullopt;
+  } else {
+    regularFile = S_ISREG(info.st_mode);
+    bytes = ReadToEnd(fd, error);
   }
-  std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxChecksumListBytes + 1);
-  if (!bytes || bytes->size() > kMaxChecksumListBytes) {
-    error = bytes ? "list too large" : std::strerror(errno != 0 ? errno : EIO);
-    return std::nullopt;
-  }
+  close(fd);
   return bytes;
 }
 
@@ -279,16 +284,21 @@ std::vector<int64_t> ImproperLines(const ChecksumList& list) {
 bool CheckList(const CliOptions& options, const std::string& listPath) {
   const std::string listName = listPath == "-" ? kStandardInputName : listPath;
   std::string error;
-  const std::optional<std::string> bytes = ReadListBytes(listPath, error);
+  bool regularFile = false;
+  const std::optional<std::string> bytes = ReadListBytes(listPath, regularFile, error);
   if (!bytes) {
     PrintError(listName, error);
     return false;
   }
+  // Names are relative to the current folder, as the GNU tools take them; a list read from a
+  // pipe has no folder of its own.
   const size_t slash = listPath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : listPath.substr(0, slash + 1);
-  const ChecksumList list =
-      ParseChecksumList(*bytes, listPath == "-" ? "" : listPath, folder,
-                        options.algorithmGiven ? options.algorithm : ListAlgorithm::None);
+  const std::string folder = !options.relativeToList || !regularFile || slash == std::string::npos
+                                 ? ""
+                                 : listPath.substr(0, slash + 1);
+  const ChecksumList list = ParseChecksumList(
+      *bytes, listPath == "-" ? "" : listPath, folder,
+      options.algorithmGiven ? options.algorithm : ListAlgorithm::None, options.strict);
   const ListAlgorithmInfo* info = FindListAlgorithm(list.algorithm);
   const std::string improperText = std::string(": improperly formatted ") +
                                    (info != nullptr ? std::string(info->tag) + " " : "") +
@@ -309,6 +319,8 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
     HashJob job;
     job.path = entry.path;
     job.name = entry.name;
+    job.fromStandardInput = entry.name == "-";
+    job.streamIfNotRegular = true;
     jobs.push_back(std::move(job));
   }
   int64_t unreadable = 0;
@@ -337,7 +349,8 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
   warnUpTo(INT64_MAX);
 
   const int64_t improper = list.malformedCount + list.otherAlgorithmLines;
-  if (list.entries.empty() && list.otherAlgorithmLines == 0) {
+  // Lines of another algorithm only: nothing was checked, which must never pass.
+  if (list.entries.empty()) {
     PrintMessage(QuotedName(listName) + ": no properly formatted checksum lines found");
     return false;
   }
@@ -353,7 +366,8 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
                                         "computed checksums did NOT match"));
   }
   if (options.ignoreMissing && verified == 0) {
-    PrintMessage(QuotedName(listName) + ": no file was verified");
+    if (!options.status)
+      PrintMessage(QuotedName(listName) + ": no file was verified");
     return false;
   }
   return mismatched == 0 && unreadable == 0 && !(options.strict && improper > 0);

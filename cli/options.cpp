@@ -16,6 +16,7 @@ enum class OptionId {
   IgnoreMissing,
   Strict,
   Warn,
+  RelativeToList,
   Recursive,
   Follow,
   Jobs,
@@ -43,6 +44,7 @@ constexpr OptionRow kOptions[] = {
     {OptionId::IgnoreMissing, 0, "ignore-missing", false},
     {OptionId::Strict, 0, "strict", false},
     {OptionId::Warn, 'w', "warn", false},
+    {OptionId::RelativeToList, 0, "relative-to-list", false},
     {OptionId::Recursive, 'r', "recursive", false},
     {OptionId::Follow, 'L', "follow", false},
     {OptionId::Jobs, 'j', "jobs", true},
@@ -119,6 +121,9 @@ std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
       options.warn = true;
       options.quiet = options.status = false;
       return {};
+    case OptionId::RelativeToList:
+      options.relativeToList = true;
+      return {};
     case OptionId::Recursive:
       options.recursive = true;
       return {};
@@ -164,6 +169,7 @@ std::string CheckCombination(const CliOptions& options) {
       {options.ignoreMissing, "--ignore-missing"},
       {options.strict, "--strict"},
       {options.warn, "--warn"},
+      {options.relativeToList, "--relative-to-list"},
   };
   for (const auto& [given, name] : checkOnly) {
     if (given)

@@ -20,6 +20,7 @@ struct CliOptions {
   bool ignoreMissing = false;
   bool strict = false;
   bool warn = false;
+  bool relativeToList = false;  // names in a list relative to the list's folder, as the window
   bool recursive = false;
   bool followLinkedFolders = false;
   int jobs = 0;  // 0: one per core

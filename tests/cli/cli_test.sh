@@ -80,12 +80,24 @@ mkdir -p "$work/dir"
 run gnu sha256sum -- plain.txt "$work/dir" missing empty
 run ours "$cli" -- plain.txt "$work/dir" missing empty
 same_run "folder without -r and a missing file" gnu ours
+# Named explicitly, FIFOs and devices are read to their end like standard input.
 mkfifo "$work/fifo"
-run ours timeout 20 "$cli" -- "$work/fifo" plain.txt
-[ "$(cat "$work/ours.rc")" = 1 ] || fail "a FIFO: exit $(cat "$work/ours.rc") (124 means it waited)"
+(printf 'through a pipe' >"$work/fifo" &)
+run gnu timeout 20 sha256sum -- "$work/fifo" plain.txt /dev/null
+(printf 'through a pipe' >"$work/fifo" &)
+run ours timeout 20 "$cli" -- "$work/fifo" plain.txt /dev/null
+same_run "a FIFO and a device named on the command line" gnu ours
+# Walking a folder, a FIFO is reported and never waited on.
+mkdir -p "$work/walk" && mkfifo "$work/walk/fifo" && cp plain.txt "$work/walk/"
+run ours timeout 20 "$cli" -r -- "$work/walk"
+[ "$(cat "$work/ours.rc")" = 1 ] || fail "a FIFO under -r: exit $(cat "$work/ours.rc") (124 means it waited)"
 grep -q "fifo': not a regular file\|fifo: not a regular file" "$work/ours.err" || fail "FIFO message: $(cat "$work/ours.err")"
-grep -q "  plain.txt$" "$work/ours.out" || fail "the file after the FIFO was not hashed"
-run ours "$cli" /dev/null;  [ "$(cat "$work/ours.rc")" = 1 ] || fail "a device was hashed"
+grep -q "  $work/walk/plain.txt$" "$work/ours.out" || fail "the file beside the FIFO was not hashed"
+# Standard input named twice is read once, in order, through a file and through a pipe.
+run gnu sha256sum - plain.txt - <big;  run ours "$cli" -j 4 - plain.txt - <big
+same_run "standard input named twice" gnu ours
+cat big | sha256sum - - >"$work/gnu.out";  cat big | "$cli" -j 4 - - >"$work/ours.out"
+cmp -s "$work/gnu.out" "$work/ours.out" || fail "standard input named twice through a pipe: $(cat "$work/ours.out")"
 if command -v setpriv >/dev/null; then
   cp plain.txt "$work/secret"; chmod 600 "$work/secret"; chmod 755 "$work"
   run ours setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" "$work/secret"
@@ -114,6 +126,61 @@ $tree/elsewhere/z"
 for i in $(seq 1 300); do printf '%d' "$i" >"$tree/B/n$i"; done
 [ "$("$cli" -r -j 1 "$tree" | sha256sum)" = "$("$cli" -r -j 4 "$tree" | sha256sum)" ] ||
   fail "-j 4 changed the order"
+
+# --- checking lists: verdicts the GNU tools give on the same small fixtures -------------------
+verdicts="$work/verdicts"
+mkdir -p "$verdicts/sub"
+cd "$verdicts" || exit 1
+printf x >c; printf y >'*c'; printf z >' c'; printf g >sub/g
+md5_of() { md5sum <"$1" | cut -c1-32; }
+md5sum c >md5.list
+md5sum c '*c' ' c' | sed 's/  / /' >one-space.list
+md5sum sub/g >sub/g.md5
+md5sum - <c >dash.list
+printf '\xef\xbb\xbf%s  c\n' "$(md5_of c)" >bom.list
+{ md5sum c; printf '%s *c\n' "$(md5_of c)"; printf '%s c\n' "$(md5_of c)"; } >mixed-form.list
+{ echo '# made by hand'; echo '  # indented, so no comment'; md5sum c; } >comments.list
+printf 'MD5 (c) = %s\n' "$(md5_of c)" >tagged.md5
+printf 'c %s\n' "$(python3 -c 'import zlib; print("%08X" % zlib.crc32(b"x"))')" >crc.sfv
+md5sum nothere >/dev/null 2>&1; printf '%s  nothere\n' "$(md5_of c)" >missing.list
+# name | tool | algorithm | standard input | arguments after -c
+while IFS='|' read -r what tool algorithm input args; do
+  [ -n "$what" ] || continue
+  # shellcheck disable=SC2086
+  run gnu "$tool" -c $args <"$input"
+  # shellcheck disable=SC2086
+  run ours "$cli" -a "$algorithm" -c $args <"$input"
+  same_run "$what" gnu ours
+done <<'CASES'
+a list of another algorithm checks nothing and fails|sha256sum|sha256|/dev/null|md5.list
+the same with every line reported|sha256sum|sha256|/dev/null|--warn md5.list
+only tagged lines of another algorithm|sha1sum|sha1|/dev/null|tagged.md5
+SFV lines are no MD5 lines|md5sum|md5|/dev/null|--warn crc.sfv
+a one-space list keeps a leading star or space|md5sum|md5|/dev/null|one-space.list
+one-space lines among two-column ones are improper under strict|md5sum|md5|/dev/null|--strict --warn mixed-form.list
+hash comments are skipped even under strict|md5sum|md5|/dev/null|--strict --warn comments.list
+a byte-order mark is improper under strict|md5sum|md5|/dev/null|--strict bom.list
+status stays silent when nothing was verified|md5sum|md5|/dev/null|--status --ignore-missing missing.list
+nothing verified without status|md5sum|md5|/dev/null|--ignore-missing missing.list
+a dash in a list is standard input|md5sum|md5|c|dash.list
+the list itself through /dev/stdin|md5sum|md5|md5.list|/dev/stdin
+a list in a folder names files relative to the current folder|md5sum|md5|/dev/null|sub/g.md5
+CASES
+printf 'changed' >'*c'
+run gnu md5sum -c one-space.list;  run ours "$cli" -a md5 -c one-space.list
+same_run "a changed star file in a one-space list" gnu ours
+run gnu md5sum -c <(cat md5.list);  run ours "$cli" -a md5 -c <(cat md5.list)
+sed -i 's#/dev/fd/[0-9]*#/dev/fd/N#' "$work/gnu.out" "$work/gnu.err" "$work/ours.out" "$work/ours.err"
+same_run "a list through process substitution" gnu ours
+# A NUL cuts a name short: no file can have the name the line gives, so the line is improper.
+printf '%s  c\0junk\n' "$(md5_of c)" >nul.list
+run ours "$cli" -a md5 -c nul.list
+[ "$(cat "$work/ours.rc")" = 1 ] && [ ! -s "$work/ours.out" ] &&
+  grep -q "no properly formatted checksum lines found" "$work/ours.err" || fail "a name with a NUL: $(cat "$work/ours.out" "$work/ours.err")"
+# The window's rule, names relative to the list's folder, on request.
+(cd sub && md5sum g >here.md5)
+(cd / && "$cli" -c --status --relative-to-list "$verdicts/sub/here.md5") || fail "--relative-to-list"
+cd "$files" || exit 1
 
 # --- checking lists: one file corrupted, one missing ----------------------------------------
 check="$work/check"
@@ -167,12 +234,12 @@ printf '%s\n' "$check/plain.txt: FAILED" "$check/with space: FAILED open or read
   cmp -s - "$work/ours.out" || fail "-c of the window's text: $(cat "$work/ours.out")"
 # All well: exit 0; a list in another folder names files relative to itself.
 cd "$work" || exit 1
-run ours "$cli" -c --ignore-missing check/md5sum.tag
+run ours "$cli" -c --ignore-missing --relative-to-list check/md5sum.tag
 grep -q "big: OK" "$work/ours.out" || fail "a list in another folder: $(cat "$work/ours.out")"
-"$cli" -c --status "$files/../check/our.sfv" 2>/dev/null && fail "a corrupted file passed"
-(cd "$files" && "$cli" -a sha512 -- big empty >"$work/fine.sha512") && "$cli" -c --status "$files/../files/../fine.sha512" 2>/dev/null
+"$cli" -c --status --relative-to-list "$files/../check/our.sfv" 2>/dev/null && fail "a corrupted file passed"
+(cd "$files" && "$cli" -a sha512 -- big empty >"$work/fine.sha512") && "$cli" -c --status --relative-to-list "$files/../files/../fine.sha512" 2>/dev/null
 [ $? = 1 ] || fail "a list outside the files' folder passed"
-mv "$work/fine.sha512" "$files/" && "$cli" -c --status "$files/fine.sha512" || fail "a good list failed"
+mv "$work/fine.sha512" "$files/" && "$cli" -c --status --relative-to-list "$files/fine.sha512" || fail "a good list failed"
 
 [ "$failures" = 0 ] && echo PASS
 exit "$((failures > 0))"
