@@ -32,8 +32,14 @@ constexpr const char* kHelpText =
     "\n"
     "  -a, --algorithm=ALGO  crc32, md5, sha1, sha224, sha256 (default), sha384, sha512,\n"
     "                        sha3-224, sha3-256, sha3-384, sha3-512, blake2b-512,\n"
-    "                        blake2s-256, xxh64, xxh3-64, xxh3-128\n"
+    "                        blake2s-256, xxh64, xxh3-64, xxh3-128 (blake2b is\n"
+    "                        blake2b-512)\n"
+    "  -b, --binary          mark lines with '*' for binary mode (read alike on Linux)\n"
+    "  -t, --text            lines without the binary mark (the default)\n"
+    "  -l, --length=BITS     BLAKE2b digest length; only 512 is computed\n"
     "      --tag             print BSD-style lines: ALGO (FILE) = CHECKSUM\n"
+    "  -z, --zero            end each output line with NUL, not newline, and write names\n"
+    "                        without escapes\n"
     "      --sfv             print SFV lines: FILE CRC32 (implies -a crc32)\n"
     "      --result-text     print FILE,CHECKSUM lines ending in CR LF, as the window saves\n"
     "  -r, --recursive       hash the files of folders and their sub-folders\n"
@@ -51,17 +57,19 @@ constexpr const char* kHelpText =
     "      --status          don't output anything, the exit status shows success\n"
     "      --strict          exit non-zero for improperly formatted checksum lines\n"
     "  -w, --warn            warn about improperly formatted checksum lines\n"
+    "      --relative-to-list  names in a list are relative to the list's folder\n"
     "\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
     "The algorithm of a list is recognised from its tags, else from its name (.md5,\n"
     ".sha256, .sfv, SHA256SUMS ...), else from the length of its checksums; -a chooses\n"
-    "it explicitly. Names in a list are relative to the list's folder unless absolute.\n"
-    "Only regular files are hashed: FIFOs and devices are reported, never waited on.\n"
+    "it explicitly. Names in a list are relative to the current folder unless absolute;\n"
+    "a '-' in a list is standard input. FIFOs and devices named on the command line or\n"
+    "in a list are read to their end; -r reports them without waiting.\n"
     "\n"
     "Exit status: 0 when every file was hashed or matched, 1 when a file failed or did\n"
-    "not match, 2 on a usage error.\n";
+    "not match, a list checked no file, or on a usage error.\n";
 
 std::string ErrorText(const DigestOutcome& outcome) {
   switch (outcome.failure) {
@@ -209,7 +217,8 @@ int HashFiles(const CliOptions& options) {
           allWell = false;
           return;
         }
-        WriteOut(ChecksumLine(options.form, options.algorithm, jobs[index].name, outcome.checksum));
+        WriteOut(ChecksumLine(options.form, options.algorithm, jobs[index].name, outcome.checksum,
+                              options.readMode == ReadMode::Binary, options.zeroEnded));
       });
   return allWell ? 0 : 1;
 }
@@ -392,7 +401,7 @@ int RunCli(int argc, const char* const* argv) {
   if (!parsed.options) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
                  parsed.error.c_str(), kProgram);
-    return 2;
+    return 1;  // as the GNU tools: scripts test for non-zero, and 2 means nothing else here
   }
   const CliOptions& options = *parsed.options;
   int status = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,10 @@ enum class OptionId {
   Sfv,
   ResultText,
   Check,
+  Binary,
+  Text,
+  Zero,
+  Length,
   Quiet,
   Status,
   IgnoreMissing,
@@ -39,6 +44,10 @@ constexpr OptionRow kOptions[] = {
     {OptionId::Sfv, 0, "sfv", false},
     {OptionId::ResultText, 0, "result-text", false},
     {OptionId::Check, 'c', "check", false},
+    {OptionId::Binary, 'b', "binary", false},
+    {OptionId::Text, 't', "text", false},
+    {OptionId::Zero, 'z', "zero", false},
+    {OptionId::Length, 'l', "length", true},
     {OptionId::Quiet, 0, "quiet", false},
     {OptionId::Status, 0, "status", false},
     {OptionId::IgnoreMissing, 0, "ignore-missing", false},
@@ -79,17 +88,57 @@ const OptionRow* FindLong(std::string_view name, bool& ambiguous) {
   return ambiguous ? nullptr : found;
 }
 
+// Names the GNU tools use for our algorithms ("b2sum" is BLAKE2b of 512 bits unless -l says).
+constexpr std::pair<const char*, ListAlgorithm> kAlgorithmAliases[] = {
+    {"blake2b", ListAlgorithm::Blake2b512},
+};
+
+ListAlgorithm AlgorithmNamed(const std::string& value) {
+  if (const ListAlgorithmInfo* info = FindListAlgorithmByName(value))
+    return info->id;
+  for (const auto& [name, id] : kAlgorithmAliases) {
+    if (value == name)
+      return id;
+  }
+  return ListAlgorithm::None;
+}
+
+// -l as b2sum takes it: a multiple of 8 up to 512. Only the full 512 bits are computed here.
+std::string ApplyLength(CliOptions& options, const std::string& value) {
+  char* end = nullptr;
+  const long bits = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || bits < 0 || bits > 512)
+    return "invalid length: '" + value + "'";
+  if (bits % 8 != 0)
+    return "invalid length: '" + value + "': not a multiple of 8";
+  if (bits != 0 && bits != 512)
+    return "only BLAKE2b digests of 512 bits can be computed, not " + value;
+  options.digestBits = 512;
+  return {};
+}
+
 // Applies one option; an error text for a bad value.
 std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
   switch (id) {
     case OptionId::Algorithm: {
-      const ListAlgorithmInfo* info = FindListAlgorithmByName(value);
-      if (info == nullptr)
+      const ListAlgorithm algorithm = AlgorithmNamed(value);
+      if (algorithm == ListAlgorithm::None)
         return "unknown algorithm '" + value + "'";
-      options.algorithm = info->id;
+      options.algorithm = algorithm;
       options.algorithmGiven = true;
       return {};
     }
+    case OptionId::Binary:
+      options.readMode = ReadMode::Binary;
+      return {};
+    case OptionId::Text:
+      options.readMode = ReadMode::Text;
+      return {};
+    case OptionId::Zero:
+      options.zeroEnded = true;
+      return {};
+    case OptionId::Length:
+      return ApplyLength(options, value);
     case OptionId::Tag:
       options.form = OutputForm::Bsd;
       return {};
@@ -156,9 +205,15 @@ std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
 
 // Combinations that make no sense, worded as GNU tools word them.
 std::string CheckCombination(const CliOptions& options) {
+  if (options.digestBits != 0 && options.algorithm != ListAlgorithm::Blake2b512)
+    return "--length is only for BLAKE2b";
   if (options.check) {
     if (options.form == OutputForm::Bsd)
       return "the --tag option is meaningless when verifying checksums";
+    if (options.readMode != ReadMode::Unset)
+      return "the --binary and --text options are meaningless when verifying checksums";
+    if (options.zeroEnded)
+      return "the --zero option is not supported when verifying checksums";
     if (options.form != OutputForm::Gnu)
       return "an output form is meaningless when verifying checksums";
     return {};
@@ -175,6 +230,8 @@ std::string CheckCombination(const CliOptions& options) {
     if (given)
       return std::string("the ") + name + " option is meaningful only when verifying checksums";
   }
+  if (options.form == OutputForm::Bsd && options.readMode == ReadMode::Text)
+    return "--tag does not support --text mode";
   if (options.form == OutputForm::Sfv && options.algorithm != ListAlgorithm::Crc32)
     return "--sfv lists hold CRC32 checksums; use it without -a or with -a crc32";
   return {};

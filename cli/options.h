@@ -9,11 +9,16 @@
 
 enum class OutputForm { Gnu, Bsd, Sfv, ResultText };
 enum class ProgressMode { Auto, On, Off };
+// -b and -t: the '*' marker of binary mode in GNU lines; Linux reads both modes alike.
+enum class ReadMode { Unset, Text, Binary };
 
 struct CliOptions {
   ListAlgorithm algorithm = ListAlgorithm::Sha256;
   bool algorithmGiven = false;
   OutputForm form = OutputForm::Gnu;
+  ReadMode readMode = ReadMode::Unset;
+  bool zeroEnded = false;  // -z: lines end in NUL and names are written as they are
+  int digestBits = 0;      // -l for BLAKE2b; 0: not given
   bool check = false;
   bool quiet = false;
   bool status = false;

@@ -18,8 +18,9 @@ run() {
 # The same with the program's name taken out of messages, to compare tools with each other.
 same_run() {
   local what="$1" a="$2" b="$3"
-  sed -E 's/^[a-z0-9]+sum: |^sumvane-cli: /P: /' "$work/$a.err" >"$work/$a.err.plain"
-  sed -E 's/^[a-z0-9]+sum: |^sumvane-cli: /P: /' "$work/$b.err" >"$work/$b.err.plain"
+  local plain="s/^[a-z0-9]+sum: |^sumvane-cli: /P: /; s/^Try '[a-z0-9-]+ --help'/Try 'P --help'/"
+  sed -E "$plain" "$work/$a.err" >"$work/$a.err.plain"
+  sed -E "$plain" "$work/$b.err" >"$work/$b.err.plain"
   cmp -s "$work/$a.out" "$work/$b.out" || { fail "$what: output differs"; diff "$work/$a.out" "$work/$b.out" | head -20 >&2; }
   cmp -s "$work/$a.err.plain" "$work/$b.err.plain" || { fail "$what: messages differ"; diff "$work/$a.err.plain" "$work/$b.err.plain" | head -20 >&2; }
   cmp -s "$work/$a.rc" "$work/$b.rc" || fail "$what: exit $(cat "$work/$a.rc") vs $(cat "$work/$b.rc")"
@@ -49,6 +50,27 @@ run gnu sha256sum -- "${names[@]}";  run ours "$cli" -j 3 -- "${names[@]}"
 same_run "default algorithm with -j 3" gnu ours
 run gnu sha256sum - <big;  run ours "$cli" - <big;  same_run "standard input" gnu ours
 run gnu sha256sum <big;    run ours "$cli" <big;    same_run "no file given" gnu ours
+
+# Options scripts pass to the GNU tools, on names they write specially.
+# name | tool | algorithm | options before the names
+while IFS='|' read -r what tool algorithm args; do
+  [ -n "$what" ] || continue
+  # shellcheck disable=SC2086
+  run gnu "$tool" $args -- "${names[@]}";  run ours "$cli" -a "$algorithm" $args -- "${names[@]}"
+  same_run "$what" gnu ours
+done <<'CASES'
+binary mode marks lines with a star|md5sum|md5|-b
+the last of binary and text counts|sha1sum|sha1|-b -t
+tagged lines in binary mode|sha256sum|sha256|--tag --binary
+NUL-ended lines keep names unescaped|sha512sum|sha512|-z
+NUL-ended tagged lines in binary mode|md5sum|md5|-zb --tag
+BLAKE2b under its GNU name and full length|b2sum|blake2b|-l 512
+BLAKE2b tagged|b2sum|blake2b|--tag
+text mode with tags is a usage error|md5sum|md5|--tag -t
+binary mode while checking is a usage error|md5sum|md5|-c -b
+NUL-ended lines while checking is a usage error|md5sum|md5|-c -z
+an unknown option is a usage error|md5sum|md5|--bogus
+CASES
 
 # SHA3 (and BLAKE2) against OpenSSL, file by file through standard input.
 for algorithm in sha3-224 sha3-256 sha3-384 sha3-512 blake2b-512 blake2s-256; do
@@ -105,10 +127,11 @@ if command -v setpriv >/dev/null; then
 fi
 run ours "$cli" --help
 [ "$(cat "$work/ours.rc")" = 0 ] && grep -q -- "--ignore-missing" "$work/ours.out" || fail "--help"
-for usage in "--bogus" "-a nope" "-j 0" "--quiet plain.txt" "-c --tag" "--sfv -a md5"; do
+for usage in "--bogus" "-a nope" "-j 0" "--quiet plain.txt" "-c --tag" "--sfv -a md5" \
+  "-a blake2b -l 12" "-a blake2b -l 256" "-a md5 -l 512" "--relative-to-list plain.txt"; do
   # shellcheck disable=SC2086
   run ours "$cli" $usage </dev/null
-  [ "$(cat "$work/ours.rc")" = 2 ] || fail "usage error '$usage' exited $(cat "$work/ours.rc")"
+  [ "$(cat "$work/ours.rc")" = 1 ] && [ ! -s "$work/ours.out" ] || fail "usage error '$usage' exited $(cat "$work/ours.rc")"
 done
 
 # --- folders: -r in the window's order, -L, -j keeps the order -------------------------------
