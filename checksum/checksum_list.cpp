@@ -166,20 +166,6 @@ struct ParsedLine {
 // with a tag we do not know (never read as another form: its digits would be taken for a CRC).
 enum class LineVerdict { Parsed, NotThisForm, Malformed };
 
-// How the untagged lines of one list separate digits and name. GNU lines put two characters
-// there (a space or '*', then the name); lines of one space ("hex name", as BSD tools and
-// `sed 's/  / /'` write) keep everything after that space as the name. The first untagged line
-// decides for the whole list: reading "hex *c" as binary-mode "c" in a one-space list would check
-// another file than the one listed.
-enum class UntaggedForm { Undecided, TwoColumns, OneSpace };
-
-struct LineReading {
-  ListAlgorithm hint = ListAlgorithm::None;
-  bool sfvFirst = false;
-  bool onlyGnuForms = false;
-  UntaggedForm untagged = UntaggedForm::Undecided;
-};
-
 // The name as the line gives it, unescaped when the line is in the escaped form; false when an
 // escape is broken.
 bool TakeName(std::string_view name, bool escaped, ParsedLine& parsed) {
@@ -230,7 +216,7 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, bool exactTags,
 }
 
 // "hex  name", "hex *name" (binary mode) and "hex name" (the reversed BSD form).
-LineVerdict ParseGnuLine(std::string_view line, bool escaped, LineReading& reading,
+LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListLineReader& reading,
                          ParsedLine& parsed) {
   size_t hexEnd = 0;
   while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
@@ -242,10 +228,10 @@ LineVerdict ParseGnuLine(std::string_view line, bool escaped, LineReading& readi
     return LineVerdict::NotThisForm;
   size_t nameStart = hexEnd + 1;
   const bool marked = line[nameStart] == ' ' || line[nameStart] == '*';
-  if (reading.untagged == UntaggedForm::Undecided)
+  if (reading.untagged == ListUntaggedForm::Undecided)
     reading.untagged =
-        line[hexEnd] == ' ' && !marked ? UntaggedForm::OneSpace : UntaggedForm::TwoColumns;
-  if (reading.untagged == UntaggedForm::TwoColumns) {
+        line[hexEnd] == ' ' && !marked ? ListUntaggedForm::OneSpace : ListUntaggedForm::TwoColumns;
+  if (reading.untagged == ListUntaggedForm::TwoColumns) {
     if (marked && nameStart + 1 < line.size())
       ++nameStart;
     // One space among two-column lines: ours to read, but the GNU tools refuse it.
@@ -296,7 +282,7 @@ LineVerdict ParseSfvLine(std::string_view line, ParsedLine& parsed) {
   return LineVerdict::Parsed;
 }
 
-bool ParseLine(std::string_view line, LineReading& reading, ParsedLine& parsed) {
+bool ParseLine(std::string_view line, ListLineReader& reading, ParsedLine& parsed) {
   const bool sfvFirst = reading.sfvFirst && !reading.onlyGnuForms;
   if (sfvFirst && ParseSfvLine(line, parsed) == LineVerdict::Parsed)
     return true;
@@ -417,63 +403,81 @@ ListAlgorithm ListAlgorithmOfName(std::string_view listFileName) {
   return ListAlgorithm::None;
 }
 
+ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
+                                ListAlgorithm wanted, bool onlyGnuForms) {
+  ListLineReader reader;
+  reader.algorithm = wanted;
+  reader.nameHint = ListAlgorithmOfName(listFileName);
+  reader.sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
+  reader.onlyGnuForms = onlyGnuForms;
+  reader.listFolder = std::string(listFolder);
+  return reader;
+}
+
+ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (++reader.lineNumber == 1 && !reader.onlyGnuForms &&
+      line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    line.remove_prefix(kByteOrderMark.size());
+  if (!line.empty() && line.back() == '\r')  // lists written on Windows
+    line.remove_suffix(1);
+  if (std::all_of(line.begin(), line.end(), IsBlank) ||
+      (line.front() == ';' && !reader.onlyGnuForms))
+    return ListLineKind::Skipped;  // blank, or an SFV comment
+  // "#..." comments, as the GNU tools skip them; an SFV list may name such a file.
+  const bool comment = line.front() == '#';
+  if (comment && (!reader.sfvFirst || reader.onlyGnuForms))
+    return ListLineKind::Skipped;
+  ParsedLine parsed;
+  reader.hint = reader.algorithm != ListAlgorithm::None ? reader.algorithm : reader.nameHint;
+  const bool taken = ParseLine(line, reader, parsed);
+  if (!taken && comment)
+    return ListLineKind::Skipped;
+  // No file has a NUL in its name: the name would be cut short there and another file checked.
+  if (!taken || parsed.name.empty() || parsed.name.find('\0') != std::string::npos)
+    return ListLineKind::Malformed;
+  if (reader.algorithm == ListAlgorithm::None)
+    reader.algorithm = parsed.algorithm;
+  if (parsed.algorithm != reader.algorithm)
+    return ListLineKind::OtherAlgorithm;
+  entry.path = ResolvedPath(parsed.name, reader.listFolder);
+  entry.name = std::move(parsed.name);
+  entry.checksum = std::move(parsed.checksum);
+  entry.line = reader.lineNumber;
+  return ListLineKind::Entry;
+}
+
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
                                std::string_view listFolder, ListAlgorithm wanted,
                                bool onlyGnuForms) {
   ChecksumList list;
-  list.algorithm = wanted;
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (!onlyGnuForms && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    bytes.remove_prefix(kByteOrderMark.size());
-  const ListAlgorithm nameHint = ListAlgorithmOfName(listFileName);
-  LineReading reading;
-  reading.sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
-  reading.onlyGnuForms = onlyGnuForms;
-
-  int64_t lineNumber = 0;
+  ListLineReader reader = StartListReading(listFileName, listFolder, wanted, onlyGnuForms);
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos)
       end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r')  // lists written on Windows
-      line.remove_suffix(1);
-    if (std::all_of(line.begin(), line.end(), IsBlank) || (line.front() == ';' && !onlyGnuForms))
-      continue;  // blank, or an SFV comment
-    // "#..." comments, as the GNU tools skip them; an SFV list may name such a file.
-    const bool comment = line.front() == '#';
-    if (comment && (!reading.sfvFirst || onlyGnuForms))
-      continue;
-    ParsedLine parsed;
-    reading.hint = list.algorithm != ListAlgorithm::None ? list.algorithm : nameHint;
-    const bool taken = ParseLine(line, reading, parsed);
-    if (!taken && comment)
-      continue;
-    // No file has a NUL in its name: the name would be cut short there and another file checked.
-    if (!taken || parsed.name.empty() || parsed.name.find('\0') != std::string::npos) {
-      ++list.malformedCount;
-      if (list.malformedLines.size() < kMaxListedMalformedLines)
-        list.malformedLines.push_back(lineNumber);
-      continue;
-    }
-    if (list.algorithm == ListAlgorithm::None)
-      list.algorithm = parsed.algorithm;
-    if (parsed.algorithm != list.algorithm) {
-      ++list.otherAlgorithmLines;
-      if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
-        list.otherAlgorithmLineNumbers.push_back(lineNumber);
-      continue;
-    }
     ListEntry entry;
-    entry.path = ResolvedPath(parsed.name, listFolder);
-    entry.name = std::move(parsed.name);
-    entry.checksum = std::move(parsed.checksum);
-    entry.line = lineNumber;
-    list.entries.push_back(std::move(entry));
+    switch (ReadListLine(reader, bytes.substr(start, end - start), entry)) {
+      case ListLineKind::Skipped:
+        break;
+      case ListLineKind::Entry:
+        list.entries.push_back(std::move(entry));
+        break;
+      case ListLineKind::Malformed:
+        ++list.malformedCount;
+        if (list.malformedLines.size() < kMaxListedMalformedLines)
+          list.malformedLines.push_back(reader.lineNumber);
+        break;
+      case ListLineKind::OtherAlgorithm:
+        ++list.otherAlgorithmLines;
+        if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
+          list.otherAlgorithmLineNumbers.push_back(reader.lineNumber);
+        break;
+    }
+    start = end + 1;
   }
+  list.algorithm = reader.algorithm;
   return list;
 }
 

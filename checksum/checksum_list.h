@@ -93,6 +93,34 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
 std::optional<ChecksumList> ReadChecksumList(const std::string& path,
                                              ListAlgorithm wanted = ListAlgorithm::None);
 
+// Reading a list one line at a time, so that a list of any length costs the memory of one line.
+// How the untagged lines of one list separate digits and name: GNU lines put two characters there
+// (a space or '*', then the name); lines of one space ("hex name", as BSD tools and
+// `sed 's/  / /'` write) keep everything after that space as the name. The first untagged line
+// decides for the whole list: reading "hex *c" as binary-mode "c" in a one-space list would check
+// another file than the one listed.
+enum class ListUntaggedForm { Undecided, TwoColumns, OneSpace };
+
+struct ListLineReader {
+  ListAlgorithm algorithm = ListAlgorithm::None;  // wanted, else that of the first checksum line
+  ListAlgorithm nameHint = ListAlgorithm::None;   // what the list's name suggests
+  ListAlgorithm hint = ListAlgorithm::None;       // for the line being read
+  bool sfvFirst = false;
+  bool onlyGnuForms = false;
+  ListUntaggedForm untagged = ListUntaggedForm::Undecided;
+  std::string listFolder;
+  int64_t lineNumber = 0;  // of the last line read
+};
+
+enum class ListLineKind { Skipped, Entry, Malformed, OtherAlgorithm };
+
+// A reader for a list, with the arguments of ParseChecksumList.
+ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
+                                ListAlgorithm wanted = ListAlgorithm::None,
+                                bool onlyGnuForms = false);
+// Reads the next line of the list, without its line feed; `entry` is filled for an Entry.
+ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry);
+
 enum class ListForm { Gnu, Bsd };
 
 // One line of a list with its LF: "<hex>  <name>" or "SHA256 (<name>) = <hex>". A name with a

@@ -231,100 +231,42 @@ std::string Plural(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Everything `fd` gives up to its end, or nothing with `error` set.
-std::optional<std::string> ReadToEnd(int fd, std::string& error) {
-  std::string bytes;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0) {
-      error = std::strerror(errno);
-      return std::nullopt;
-    }
-    if (got == 0)
-      return bytes;
-    bytes.append(chunk, static_cast<size_t>(got));
-    if (bytes.size() > kMaxChecksumListBytes) {
-      error = "list too large";
-      return std::nullopt;
-    }
-  }
-}
+// Lines of a list read but not yet checked: the checks run a window of lines at a time, so a list
+// of any length costs the memory of that window and of its longest line.
+constexpr size_t kLinesInFlight = 4096;
 
-// The list's bytes, or an error message. A list may come through a pipe (`-c <(...)`,
-// `-c /dev/stdin`) as well as from a file; `regularFile` tells which.
-std::optional<std::string> ReadListBytes(const std::string& path, bool& regularFile,
-                                         std::string& error) {
-  regularFile = false;
-  if (path == "-")
-    return ReadToEnd(STDIN_FILENO, error);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::optional<std::string> bytes;
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    error = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    error = std::strerror(EISDIR);
-  } else if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxChecksumListBytes) {
-    error = "list too large";
-  } else {
-    regularFile = S_ISREG(info.st_mode);
-    bytes = ReadToEnd(fd, error);
-  }
-  close(fd);
-  return bytes;
-}
+struct ListTally {
+  int64_t entries = 0;
+  int64_t improper = 0;
+  int64_t unreadable = 0;
+  int64_t mismatched = 0;
+  int64_t verified = 0;
+};
 
-// Line numbers of the lines that were not taken, in order, for --warn.
-std::vector<int64_t> ImproperLines(const ChecksumList& list) {
-  std::vector<int64_t> lines = list.malformedLines;
-  lines.insert(lines.end(), list.otherAlgorithmLineNumbers.begin(),
-               list.otherAlgorithmLineNumbers.end());
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
+struct PendingLines {
+  std::vector<ListEntry> entries;
+  std::vector<int64_t> improperLines;  // in order, for --warn
+};
 
-bool CheckList(const CliOptions& options, const std::string& listPath) {
-  const std::string listName = listPath == "-" ? kStandardInputName : listPath;
-  std::string error;
-  bool regularFile = false;
-  const std::optional<std::string> bytes = ReadListBytes(listPath, regularFile, error);
-  if (!bytes) {
-    PrintError(listName, error);
-    return false;
-  }
-  // Names are relative to the current folder, as the GNU tools take them; a list read from a
-  // pipe has no folder of its own.
-  const size_t slash = listPath.rfind('/');
-  const std::string folder = !options.relativeToList || !regularFile || slash == std::string::npos
-                                 ? ""
-                                 : listPath.substr(0, slash + 1);
-  const ChecksumList list = ParseChecksumList(
-      *bytes, listPath == "-" ? "" : listPath, folder,
-      options.algorithmGiven ? options.algorithm : ListAlgorithm::None, options.strict);
-  const ListAlgorithmInfo* info = FindListAlgorithm(list.algorithm);
+// Checks the entries read so far and prints their lines, each after the warnings for the lines
+// before it.
+void CheckPendingLines(const CliOptions& options, const std::string& listName,
+                       ListAlgorithm algorithm, PendingLines& pending, ListTally& tally) {
+  const ListAlgorithmInfo* info = FindListAlgorithm(algorithm);
   const std::string improperText = std::string(": improperly formatted ") +
                                    (info != nullptr ? std::string(info->tag) + " " : "") +
                                    "checksum line";
-  const std::vector<int64_t> improperLines =
-      options.warn ? ImproperLines(list) : std::vector<int64_t>();
   size_t nextImproper = 0;
   const auto warnUpTo = [&](int64_t line) {
-    for (; nextImproper < improperLines.size() && improperLines[nextImproper] < line;
+    for (;
+         nextImproper < pending.improperLines.size() && pending.improperLines[nextImproper] < line;
          ++nextImproper)
-      PrintMessage(QuotedName(listName) + ": " + std::to_string(improperLines[nextImproper]) +
-                   improperText);
+      PrintMessage(QuotedName(listName) + ": " +
+                   std::to_string(pending.improperLines[nextImproper]) + improperText);
   };
-
   std::vector<HashJob> jobs;
-  jobs.reserve(list.entries.size());
-  for (const ListEntry& entry : list.entries) {
+  jobs.reserve(pending.entries.size());
+  for (const ListEntry& entry : pending.entries) {
     HashJob job;
     job.path = entry.path;
     job.name = entry.name;
@@ -332,54 +274,147 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
     job.streamIfNotRegular = true;
     jobs.push_back(std::move(job));
   }
-  int64_t unreadable = 0;
-  int64_t mismatched = 0;
-  int64_t verified = 0;
-  HashInOrder(jobs, list.algorithm, WorkerCount(options), ShowProgress(options),
+  HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
               [&](size_t index, const DigestOutcome& outcome) {
-                const ListEntry& entry = list.entries[index];
+                const ListEntry& entry = pending.entries[index];
                 warnUpTo(entry.line);
                 if (outcome.failure != DigestFailure::None) {
                   if (options.ignoreMissing && outcome.failure == DigestFailure::Missing)
                     return;
                   PrintError(entry.name, ErrorText(outcome));
-                  ++unreadable;
+                  ++tally.unreadable;
                   if (!options.status)
                     WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
                   return;
                 }
-                ++verified;
+                ++tally.verified;
                 const bool match = outcome.checksum == entry.checksum;
                 if (!match)
-                  ++mismatched;
+                  ++tally.mismatched;
                 if (!options.status && (!match || !options.quiet))
                   WriteOut(CheckedName(entry.name) + (match ? ": OK\n" : ": FAILED\n"));
               });
   warnUpTo(INT64_MAX);
+  pending.entries.clear();
+  pending.improperLines.clear();
+}
 
-  const int64_t improper = list.malformedCount + list.otherAlgorithmLines;
+// Takes one line of the list; checks the window of pending lines once it is full.
+void TakeListLine(const CliOptions& options, const std::string& listName, ListLineReader& reader,
+                  std::string_view line, PendingLines& pending, ListTally& tally) {
+  ListEntry entry;
+  switch (ReadListLine(reader, line, entry)) {
+    case ListLineKind::Skipped:
+      return;
+    case ListLineKind::Entry:
+      ++tally.entries;
+      pending.entries.push_back(std::move(entry));
+      break;
+    case ListLineKind::Malformed:
+    case ListLineKind::OtherAlgorithm:
+      ++tally.improper;
+      if (options.warn)
+        pending.improperLines.push_back(reader.lineNumber);
+      break;
+  }
+  if (pending.entries.size() + pending.improperLines.size() >= kLinesInFlight)
+    CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+}
+
+// Reads the list from `fd` line by line, checking as it goes. False on a read error.
+bool ReadAndCheckList(const CliOptions& options, const std::string& listName, int fd,
+                      ListLineReader& reader, ListTally& tally, std::string& error) {
+  PendingLines pending;
+  std::string buffer;
+  size_t lineStart = 0;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+      return false;
+    }
+    if (got == 0)
+      break;
+    // Only the unfinished last line is carried over to the next chunk.
+    buffer.erase(0, lineStart);
+    lineStart = 0;
+    const size_t searchFrom = buffer.size();
+    buffer.append(chunk, static_cast<size_t>(got));
+    for (size_t end = buffer.find('\n', searchFrom); end != std::string::npos;
+         end = buffer.find('\n', lineStart)) {
+      TakeListLine(options, listName, reader,
+                   std::string_view(buffer).substr(lineStart, end - lineStart), pending, tally);
+      lineStart = end + 1;
+    }
+  }
+  if (lineStart < buffer.size())
+    TakeListLine(options, listName, reader, std::string_view(buffer).substr(lineStart), pending,
+                 tally);
+  CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+  return true;
+}
+
+bool CheckList(const CliOptions& options, const std::string& listPath) {
+  const std::string listName = listPath == "-" ? kStandardInputName : listPath;
+  // A list may come through a pipe (`-c <(...)`, `-c /dev/stdin`) as well as from a file.
+  const int fd = listPath == "-" ? STDIN_FILENO : open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    PrintError(listName, std::strerror(errno));
+    return false;
+  }
+  struct stat info;
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    close(fd);
+    PrintError(listName, std::strerror(EISDIR));
+    return false;
+  }
+  // Names are relative to the current folder, as the GNU tools take them; a list read from a
+  // pipe has no folder of its own.
+  const bool regularFile = known && S_ISREG(info.st_mode) && listPath != "-";
+  const size_t slash = listPath.rfind('/');
+  const std::string folder = !options.relativeToList || !regularFile || slash == std::string::npos
+                                 ? ""
+                                 : listPath.substr(0, slash + 1);
+  ListLineReader reader = StartListReading(
+      listPath == "-" ? "" : listPath, folder,
+      options.algorithmGiven ? options.algorithm : ListAlgorithm::None, options.strict);
+  ListTally tally;
+  std::string error;
+  const bool read = ReadAndCheckList(options, listName, fd, reader, tally, error);
+  if (fd != STDIN_FILENO)
+    close(fd);
+  if (!read) {
+    PrintError(listName, error);
+    return false;
+  }
+
   // Lines of another algorithm only: nothing was checked, which must never pass.
-  if (list.entries.empty()) {
+  if (tally.entries == 0) {
     PrintMessage(QuotedName(listName) + ": no properly formatted checksum lines found");
     return false;
   }
   if (!options.status) {
-    if (improper > 0)
-      PrintMessage("WARNING: " + Plural(improper, "line is", "lines are") +
+    if (tally.improper > 0)
+      PrintMessage("WARNING: " + Plural(tally.improper, "line is", "lines are") +
                    " improperly formatted");
-    if (unreadable > 0)
-      PrintMessage("WARNING: " + Plural(unreadable, "listed file could not be read",
+    if (tally.unreadable > 0)
+      PrintMessage("WARNING: " + Plural(tally.unreadable, "listed file could not be read",
                                         "listed files could not be read"));
-    if (mismatched > 0)
-      PrintMessage("WARNING: " + Plural(mismatched, "computed checksum did NOT match",
+    if (tally.mismatched > 0)
+      PrintMessage("WARNING: " + Plural(tally.mismatched, "computed checksum did NOT match",
                                         "computed checksums did NOT match"));
   }
-  if (options.ignoreMissing && verified == 0) {
+  if (options.ignoreMissing && tally.verified == 0) {
     if (!options.status)
       PrintMessage(QuotedName(listName) + ": no file was verified");
     return false;
   }
-  return mismatched == 0 && unreadable == 0 && !(options.strict && improper > 0);
+  return tally.mismatched == 0 && tally.unreadable == 0 && !(options.strict && tally.improper > 0);
 }
 
 int CheckLists(const CliOptions& options) {

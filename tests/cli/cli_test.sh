@@ -195,6 +195,14 @@ same_run "a changed star file in a one-space list" gnu ours
 run gnu md5sum -c <(cat md5.list);  run ours "$cli" -a md5 -c <(cat md5.list)
 sed -i 's#/dev/fd/[0-9]*#/dev/fd/N#' "$work/gnu.out" "$work/gnu.err" "$work/ours.out" "$work/ours.err"
 same_run "a list through process substitution" gnu ours
+# A list longer than the window of lines checked at once, with damaged lines between them, through
+# a pipe: the verdicts and warnings come out in the list's order.
+line_c="$(md5sum c)";  line_star="$(md5sum '*c')"
+for i in $(seq 1 12000); do
+  case $((i % 1000)) in 0) echo "damaged line $i" ;; 1) echo "$line_star" ;; *) echo "$line_c" ;; esac
+done >long.list
+run gnu md5sum -c --warn /dev/stdin <long.list;  run ours "$cli" -a md5 -c --warn /dev/stdin <long.list
+same_run "a long list with damaged lines through a pipe" gnu ours
 # A NUL cuts a name short: no file can have the name the line gives, so the line is improper.
 printf '%s  c\0junk\n' "$(md5_of c)" >nul.list
 run ours "$cli" -a md5 -c nul.list
