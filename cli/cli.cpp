@@ -201,6 +201,7 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
     job.path = path;
     job.name = path;
     job.streamIfNotRegular = true;
+    job.listedAsRegularFile = true;  // see CheckPendingLines
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -272,6 +273,10 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName,
     job.name = entry.name;
     job.fromStandardInput = entry.name == "-";
     job.streamIfNotRegular = true;
+    // The look before opening is saved: the file is opened without waiting on a FIFO and its
+    // descriptor checked all the same. A name below a file then fails as "Not a directory", not
+    // as missing, as the GNU tools take it.
+    job.listedAsRegularFile = true;
     jobs.push_back(std::move(job));
   }
   HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
