@@ -1,7 +1,10 @@
 #include "checksum/checksum_list.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <iterator>
 
 #include "checksum/file_checksum.h"
@@ -447,6 +450,32 @@ ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEnt
   return ListLineKind::Entry;
 }
 
+namespace {
+
+// Reads one line into `list`.
+void TakeLine(ListLineReader& reader, std::string_view line, ChecksumList& list) {
+  ListEntry entry;
+  switch (ReadListLine(reader, line, entry)) {
+    case ListLineKind::Skipped:
+      break;
+    case ListLineKind::Entry:
+      list.entries.push_back(std::move(entry));
+      break;
+    case ListLineKind::Malformed:
+      ++list.malformedCount;
+      if (list.malformedLines.size() < kMaxListedMalformedLines)
+        list.malformedLines.push_back(reader.lineNumber);
+      break;
+    case ListLineKind::OtherAlgorithm:
+      ++list.otherAlgorithmLines;
+      if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
+        list.otherAlgorithmLineNumbers.push_back(reader.lineNumber);
+      break;
+  }
+}
+
+}  // namespace
+
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
                                std::string_view listFolder, ListAlgorithm wanted,
                                bool onlyGnuForms) {
@@ -457,38 +486,65 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
     size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos)
       end = bytes.size();
-    ListEntry entry;
-    switch (ReadListLine(reader, bytes.substr(start, end - start), entry)) {
-      case ListLineKind::Skipped:
-        break;
-      case ListLineKind::Entry:
-        list.entries.push_back(std::move(entry));
-        break;
-      case ListLineKind::Malformed:
-        ++list.malformedCount;
-        if (list.malformedLines.size() < kMaxListedMalformedLines)
-          list.malformedLines.push_back(reader.lineNumber);
-        break;
-      case ListLineKind::OtherAlgorithm:
-        ++list.otherAlgorithmLines;
-        if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
-          list.otherAlgorithmLineNumbers.push_back(reader.lineNumber);
-        break;
-    }
+    TakeLine(reader, bytes.substr(start, end - start), list);
     start = end + 1;
   }
   list.algorithm = reader.algorithm;
   return list;
 }
 
+namespace {
+
+// Takes the lines of `text` that are complete, leaving the unfinished last one in it. Its first
+// `searched` bytes are known to hold no line feed, so a long line is not searched again and again.
+void TakeCompleteLines(std::string& text, size_t searched, ListLineReader& reader,
+                       ChecksumList& list) {
+  size_t start = 0;
+  for (size_t end = text.find('\n', searched); end != std::string::npos;
+       end = text.find('\n', start)) {
+    TakeLine(reader, std::string_view(text).substr(start, end - start), list);
+    start = end + 1;
+  }
+  text.erase(0, start);
+}
+
+}  // namespace
+
 std::optional<ChecksumList> ReadChecksumList(const std::string& path, ListAlgorithm wanted) {
-  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxChecksumListBytes + 1);
-  if (!bytes || bytes->size() > kMaxChecksumListBytes)
+  // Read a block at a time: the list costs the memory of its entries, not of its text as well.
+  const platform::RegularFile file = platform::OpenRegularFile(path);
+  if (file.fd < 0)
     return std::nullopt;
   const size_t slash = path.rfind('/');
   const std::string_view folder =
       slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
-  return ParseChecksumList(*bytes, path, folder, wanted);
+  ChecksumList list;
+  ListLineReader reader = StartListReading(path, folder, wanted);
+  std::string pending;
+  size_t total = 0;
+  char block[65536];
+  bool good = static_cast<uint64_t>(std::max<off_t>(file.info.st_size, 0)) <= kMaxChecksumListBytes;
+  while (good) {
+    const ssize_t got = read(file.fd, block, sizeof block);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      good = got == 0;
+      break;
+    }
+    total += static_cast<size_t>(got);
+    good = total <= kMaxChecksumListBytes;
+    const size_t searched = pending.size();
+    pending.append(block, static_cast<size_t>(got));
+    TakeCompleteLines(pending, searched, reader, list);
+  }
+  close(file.fd);
+  if (!good)
+    return std::nullopt;
+  if (!pending.empty())
+    TakeLine(reader, pending, list);
+  list.algorithm = reader.algorithm;
+  return list;
 }
 
 std::string FormatListLine(ListForm form, ListAlgorithm algorithm, std::string_view name,

@@ -330,6 +330,26 @@ TEST(ChecksumListFile, ReadsAFileAndResolvesAgainstItsFolder) {
   EXPECT_EQ(list->entries[0].path, folder.PathOf("sub/f"));
 }
 
+// The file is read a block at a time: lines across block ends, a line longer than a block and a
+// last line without a line feed come out as from the whole text.
+TEST(ChecksumListFile, ReadsLinesAcrossBlocksAsTheWholeText) {
+  std::string bytes = Sha256Line("  " + std::string(200000, 'n') + "\n") + "junk\n";
+  for (int i = 0; bytes.size() < 300000; ++i)
+    bytes += Sha256Line("  file" + std::to_string(i) + "\n") + "\n";
+  bytes += Sha256Line("  last");
+  TempFolder folder;
+  const std::optional<ChecksumList> read = ReadChecksumList(folder.WriteFile("list", bytes));
+  ASSERT_TRUE(read.has_value());
+  const ChecksumList whole = ParseChecksumList(bytes, "list", folder.path());
+  ASSERT_EQ(read->entries.size(), whole.entries.size());
+  for (size_t i = 0; i < whole.entries.size(); ++i) {
+    EXPECT_EQ(read->entries[i].path, whole.entries[i].path);
+    EXPECT_EQ(read->entries[i].line, whole.entries[i].line);
+  }
+  EXPECT_EQ(read->entries.back().name, "last");
+  EXPECT_EQ(read->malformedLines, (std::vector<int64_t>{2}));
+}
+
 TEST(ChecksumListFile, RefusesFoldersMissingFilesDevicesAndOversizedLists) {
   TempFolder folder;
   const std::string big = folder.PathOf("big");
