@@ -201,7 +201,6 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
     job.path = path;
     job.name = path;
     job.streamIfNotRegular = true;
-    job.listedAsRegularFile = true;  // see CheckPendingLines
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -273,10 +272,6 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName,
     job.name = entry.name;
     job.fromStandardInput = entry.name == "-";
     job.streamIfNotRegular = true;
-    // The look before opening is saved: the file is opened without waiting on a FIFO and its
-    // descriptor checked all the same. A name below a file then fails as "Not a directory", not
-    // as missing, as the GNU tools take it.
-    job.listedAsRegularFile = true;
     jobs.push_back(std::move(job));
   }
   HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
@@ -284,7 +279,10 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName,
                 const ListEntry& entry = pending.entries[index];
                 warnUpTo(entry.line);
                 if (outcome.failure != DigestFailure::None) {
-                  if (options.ignoreMissing && outcome.failure == DigestFailure::Missing)
+                  // A name below a file ("Not a directory") is no missing file to the GNU
+                  // tools either.
+                  if (options.ignoreMissing && outcome.failure == DigestFailure::Missing &&
+                      outcome.error != ENOTDIR)
                     return;
                   PrintError(entry.name, ErrorText(outcome));
                   ++tally.unreadable;

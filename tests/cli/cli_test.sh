@@ -165,7 +165,8 @@ printf '\xef\xbb\xbf%s  c\n' "$(md5_of c)" >bom.list
 { echo '# made by hand'; echo '  # indented, so no comment'; md5sum c; } >comments.list
 printf 'MD5 (c) = %s\n' "$(md5_of c)" >tagged.md5
 printf 'c %s\n' "$(python3 -c 'import zlib; print("%08X" % zlib.crc32(b"x"))')" >crc.sfv
-md5sum nothere >/dev/null 2>&1; printf '%s  nothere\n' "$(md5_of c)" >missing.list
+printf '%s  nothere\n' "$(md5_of c)" >missing.list
+printf '%s  c/below\n' "$(md5_of c)" >below-a-file.list
 # name | tool | algorithm | standard input | arguments after -c
 while IFS='|' read -r what tool algorithm input args; do
   [ -n "$what" ] || continue
@@ -185,6 +186,7 @@ hash comments are skipped even under strict|md5sum|md5|/dev/null|--strict --warn
 a byte-order mark is improper under strict|md5sum|md5|/dev/null|--strict bom.list
 status stays silent when nothing was verified|md5sum|md5|/dev/null|--status --ignore-missing missing.list
 nothing verified without status|md5sum|md5|/dev/null|--ignore-missing missing.list
+a name below a file is not missing|md5sum|md5|/dev/null|--ignore-missing below-a-file.list
 a dash in a list is standard input|md5sum|md5|c|dash.list
 the list itself through /dev/stdin|md5sum|md5|md5.list|/dev/stdin
 a list in a folder names files relative to the current folder|md5sum|md5|/dev/null|sub/g.md5
