@@ -104,10 +104,14 @@ run ours "$cli" -- plain.txt "$work/dir" missing empty
 same_run "folder without -r and a missing file" gnu ours
 # Named explicitly, FIFOs and devices are read to their end like standard input.
 mkfifo "$work/fifo"
-(printf 'through a pipe' >"$work/fifo" &)
+# The writer gives up after a while and holds no output open, so a reader that never opens the
+# FIFO fails the comparison instead of hanging the test.
+feed_fifo() { timeout 20 sh -c 'printf "through a pipe" >"$1"' sh "$work/fifo" </dev/null >/dev/null 2>&1 & }
+feed_fifo
 run gnu timeout 20 sha256sum -- "$work/fifo" plain.txt /dev/null
-(printf 'through a pipe' >"$work/fifo" &)
+feed_fifo
 run ours timeout 20 "$cli" -- "$work/fifo" plain.txt /dev/null
+wait
 same_run "a FIFO and a device named on the command line" gnu ours
 # Walking a folder, a FIFO is reported and never waited on.
 mkdir -p "$work/walk" && mkfifo "$work/walk/fifo" && cp plain.txt "$work/walk/"
