@@ -65,7 +65,7 @@ void DrawProgress(ProgressState& state) {
 // end on the calling thread.
 DigestOutcome DigestOfNamedStream(const std::string& path, ListAlgorithm algorithm) {
   DigestOutcome outcome;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     outcome.error = errno;
     outcome.failure = errno == ENOENT ? DigestFailure::Missing : DigestFailure::Unreadable;
