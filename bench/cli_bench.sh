@@ -3,11 +3,14 @@
 # taken in the same invocation (ratio = our time / the reference's time; lower is better).
 #
 #   bench/cli_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
+#                      [--list-lines N] [--only many,big,memory,list]
 #
 #   --repeat N        runs of every timed command; the best (shortest) counts. Default 2.
 #   --small-files N   number of 1 KiB files. Default 20000.
 #   --medium-files N  number of 1 MiB files. Default 1000.
 #   --big-mib N       size of the big file in MiB. Default 1024.
+#   --list-lines N    lines of the checksum list checked with -c. Default 1000000.
+#   --only LIST       the cases to run, comma-separated. Default: all of them.
 #
 # Cases, SHA-256 and MD5 each:
 #   many files   sumvane-cli -j 2 over every file (one process) beside sha256sum/md5sum (one
@@ -15,8 +18,11 @@
 #                processes over half of the files each.
 #   big file     sumvane-cli beside openssl dgst.
 #   memory       peak resident memory of sumvane-cli -j 2 over the 1 MiB files.
+#   list         sumvane-cli -c beside sha256sum -c on a list naming the 1 KiB files over and
+#                over, timed in turns, and its peak memory.
 # Targets on two cores: many files <= 0.6 x sha256sum and <= 1.0 x the best of rhash and
-# xargs -P2; the big file <= 1.05 x openssl dgst; peak memory below 16 MiB with -j 2.
+# xargs -P2; the big file <= 1.05 x openssl dgst; peak memory below 16 MiB with -j 2; the list
+# <= 1.0 x sha256sum -c and at most 16 MiB.
 # rhash is optional (Debian package rhash); without it its column shows "-".
 # A default run takes a few minutes on two cores (plus the first build).
 set -euo pipefail
@@ -26,12 +32,16 @@ repeat=2
 small_files=20000
 medium_files=1000
 big_mib=1024
+list_lines=1000000
+only="many,big,memory,list"
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
     --small-files) small_files="$2"; shift 2 ;;
     --medium-files) medium_files="$2"; shift 2 ;;
     --big-mib) big_mib="$2"; shift 2 ;;
+    --list-lines) list_lines="$2"; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -107,9 +117,14 @@ many_files() {  # label folder
   done
 }
 
-many_files "1 KiB files" "$data/small"
-many_files "1 MiB files" "$data/medium"
+wanted() { [[ ",$only," == *",$1,"* ]]; }
 
+if wanted many; then
+  many_files "1 KiB files" "$data/small"
+  many_files "1 MiB files" "$data/medium"
+fi
+
+if wanted big; then
 step "one file of $big_mib MiB, best of $repeat runs taken in turns (seconds; ratio = ours / openssl dgst)"
 printf '%-7s %8s %8s %6s  %s\n' algo ours openssl ratio verdict
 big_ours() { "$cli" -a "$algorithm" --no-progress "$data/big.bin"; }
@@ -123,7 +138,9 @@ for algorithm in sha256 md5; do
   if ! at_most "$big_ratio" 1.05; then verdict="ABOVE 1.05 x openssl"; shortfalls=$((shortfalls + 1)); fi
   printf '%-7s %8s %8s %6s  %s\n' "$algorithm" "$ours_s" "$openssl_s" "$big_ratio" "$verdict"
 done
+fi
 
+if wanted memory; then
 step "peak memory of sumvane-cli -j 2 (KiB)"
 for target in "$data/medium" "$data/big.bin"; do
   peak=$( { /usr/bin/time -f '%M' "$cli" -r -j 2 --no-progress "$target" >/dev/null; } 2>&1 | tail -n1)
@@ -131,6 +148,25 @@ for target in "$data/medium" "$data/big.bin"; do
   if [ "$peak" -ge 16384 ]; then verdict="NOT below 16 MiB"; shortfalls=$((shortfalls + 1)); fi
   printf '%-30s %8s  %s\n' "$(basename "$target")" "$peak" "$verdict"
 done
+fi
+
+if wanted list; then
+  step "-c of a list of $list_lines lines, best of $repeat runs taken in turns (seconds; ratio = ours / sha256sum -c)"
+  (cd "$data" && sha256sum small/*) >"$data/once.list"
+  awk -v n="$list_lines" '{ line[NR] = $0 } END { for (i = 0; i < n; i++) print line[i % NR + 1] }' \
+    "$data/once.list" >"$data/long.list"
+  list_ours() { (cd "$data" && "$cli" -c --quiet --no-progress long.list); }
+  list_gnu() { (cd "$data" && sha256sum -c --quiet long.list); }
+  read -r ours_s gnu_s < <(best_pair_seconds list_ours list_gnu)
+  list_ratio=$(ratio "$ours_s" "$gnu_s")
+  peak=$( { cd "$data" && /usr/bin/time -f '%M' "$cli" -c --quiet --no-progress long.list; } 2>&1 | tail -n1)
+  verdict="ok"
+  if ! at_most "$list_ratio" 1.0; then verdict="ABOVE 1.0 x sha256sum -c"; shortfalls=$((shortfalls + 1)); fi
+  if [ "$peak" -gt 16384 ]; then verdict="$verdict; ABOVE 16 MiB"; shortfalls=$((shortfalls + 1)); fi
+  printf '%-8s %8s %8s %9s %6s %9s  %s\n' lines MB ours sha256sum ratio peak-KiB verdict
+  printf '%-8s %8s %8s %9s %6s %9s  %s\n' "$list_lines" "$(( $(stat -c %s "$data/long.list") / 1000000 ))" \
+    "$ours_s" "$gnu_s" "$list_ratio" "$peak" "$verdict"
+fi
 
 step "result"
 if [ "$shortfalls" = 0 ]; then

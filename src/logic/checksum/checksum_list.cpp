@@ -1,7 +1,10 @@
 #include "checksum/checksum_list.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <iterator>
 
 #include "os/files.h"
@@ -57,11 +60,15 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-Algorithm AlgorithmOfTag(std::string_view tag) {
+// With `exactTags`, only our own tags as written (what the GNU tools accept); otherwise also
+// their lower-case spellings and the aliases other programs write.
+Algorithm AlgorithmOfTag(std::string_view tag, bool exactTags) {
   for (const AlgorithmInfo& info : Algorithms()) {
-    if (EqualsIgnoringCase(tag, info.tag))
+    if (exactTags ? tag == info.tag : EqualsIgnoringCase(tag, info.tag))
       return info.id;
   }
+  if (exactTags)
+    return Algorithm::None;
   for (const TagAlias& alias : kTagAliases) {
     if (EqualsIgnoringCase(tag, alias.tag))
       return alias.id;
@@ -144,7 +151,8 @@ bool TakeName(std::string_view name, bool escaped, ParsedLine& parsed) {
 }
 
 // "TAG (name) = hex", also "TAG(name)= hex" as OpenSSL writes it.
-LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& parsed) {
+LineVerdict ParseTaggedLine(std::string_view line, bool escaped, bool exactTags,
+                            ParsedLine& parsed) {
   size_t tagEnd = 0;
   while (tagEnd < line.size() && (std::isalnum(static_cast<unsigned char>(line[tagEnd])) ||
                                   line[tagEnd] == '-' || line[tagEnd] == '_'))
@@ -165,7 +173,7 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
   if (close == std::string_view::npos || close <= open)
     return LineVerdict::NotThisForm;
   const std::string_view hex = line.substr(hexStart);
-  const Algorithm algorithm = AlgorithmOfTag(tag);
+  const Algorithm algorithm = AlgorithmOfTag(tag, exactTags);
   if (algorithm == Algorithm::None || !IsHexText(hex) ||
       hex.size() != static_cast<size_t>(HexDigitsOf(algorithm)) || close == open + 1)
     return LineVerdict::Malformed;
@@ -178,18 +186,28 @@ LineVerdict ParseTaggedLine(std::string_view line, bool escaped, ParsedLine& par
 }
 
 // "hex  name", "hex *name" (binary mode) and "hex name" (the reversed BSD form).
-LineVerdict ParseGnuLine(std::string_view line, bool escaped, Algorithm hint, ParsedLine& parsed) {
+LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListLineReader& reading,
+                         ParsedLine& parsed) {
   size_t hexEnd = 0;
   while (hexEnd < line.size() && IsHexDigit(line[hexEnd]))
     ++hexEnd;
   if (hexEnd == 0 || hexEnd + 1 >= line.size() || !IsBlank(line[hexEnd]))
     return LineVerdict::NotThisForm;
-  size_t nameStart = hexEnd + 1;
-  if (nameStart + 1 < line.size() && (line[nameStart] == ' ' || line[nameStart] == '*'))
-    ++nameStart;
-  const Algorithm algorithm = AlgorithmOfUntagged(hexEnd, hint);
+  const Algorithm algorithm = AlgorithmOfUntagged(hexEnd, reading.hint);
   if (algorithm == Algorithm::None)
     return LineVerdict::NotThisForm;
+  size_t nameStart = hexEnd + 1;
+  const bool marked = line[nameStart] == ' ' || line[nameStart] == '*';
+  if (reading.untagged == ListUntaggedForm::Undecided)
+    reading.untagged =
+        line[hexEnd] == ' ' && !marked ? ListUntaggedForm::OneSpace : ListUntaggedForm::TwoColumns;
+  if (reading.untagged == ListUntaggedForm::TwoColumns) {
+    if (marked && nameStart + 1 < line.size())
+      ++nameStart;
+    // One space among two-column lines: ours to read, but the GNU tools refuse it.
+    else if (!marked && line[hexEnd] == ' ' && reading.onlyGnuForms)
+      return LineVerdict::Malformed;
+  }
   const std::string_view name = line.substr(nameStart);
   if (!TakeName(name, escaped, parsed))
     return LineVerdict::Malformed;
@@ -234,7 +252,8 @@ LineVerdict ParseSfvLine(std::string_view line, ParsedLine& parsed) {
   return LineVerdict::Parsed;
 }
 
-bool ParseLine(std::string_view line, Algorithm hint, bool sfvFirst, ParsedLine& parsed) {
+bool ParseLine(std::string_view line, ListLineReader& reading, ParsedLine& parsed) {
+  const bool sfvFirst = reading.sfvFirst && !reading.onlyGnuForms;
   if (sfvFirst && ParseSfvLine(line, parsed) == LineVerdict::Parsed)
     return true;
   // GNU tools put a backslash before lines whose name they escaped; leading blanks are allowed.
@@ -244,11 +263,11 @@ bool ParseLine(std::string_view line, Algorithm hint, bool sfvFirst, ParsedLine&
   const bool escaped = !body.empty() && body.front() == '\\';
   if (escaped)
     body.remove_prefix(1);
-  LineVerdict verdict = ParseTaggedLine(body, escaped, parsed);
+  LineVerdict verdict = ParseTaggedLine(body, escaped, reading.onlyGnuForms, parsed);
   if (verdict == LineVerdict::NotThisForm)
-    verdict = ParseGnuLine(body, escaped, hint, parsed);
-  if (verdict == LineVerdict::NotThisForm && !escaped) {
-    verdict = ParseResultTextLine(line, hint, parsed);
+    verdict = ParseGnuLine(body, escaped, reading, parsed);
+  if (verdict == LineVerdict::NotThisForm && !escaped && !reading.onlyGnuForms) {
+    verdict = ParseResultTextLine(line, reading.hint, parsed);
     if (verdict == LineVerdict::NotThisForm && !sfvFirst)
       verdict = ParseSfvLine(line, parsed);
   }
@@ -329,63 +348,145 @@ Algorithm ListAlgorithmOfName(std::string_view listFileName) {
   return Algorithm::None;
 }
 
-ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder, Algorithm wanted) {
-  ChecksumList list;
-  list.algorithm = wanted;
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    bytes.remove_prefix(kByteOrderMark.size());
-  const Algorithm nameHint = ListAlgorithmOfName(listFileName);
-  const bool sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
+ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
+                                Algorithm wanted, bool onlyGnuForms) {
+  ListLineReader reader;
+  reader.algorithm = wanted;
+  reader.nameHint = ListAlgorithmOfName(listFileName);
+  reader.sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
+  reader.onlyGnuForms = onlyGnuForms;
+  reader.listFolder = std::string(listFolder);
+  return reader;
+}
 
-  int64_t lineNumber = 0;
+ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (++reader.lineNumber == 1 && !reader.onlyGnuForms &&
+      line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    line.remove_prefix(kByteOrderMark.size());
+  if (!line.empty() && line.back() == '\r')  // lists written on Windows
+    line.remove_suffix(1);
+  if (std::all_of(line.begin(), line.end(), IsBlank) ||
+      (line.front() == ';' && !reader.onlyGnuForms))
+    return ListLineKind::Skipped;  // blank, or an SFV comment
+  // "#..." comments, as the GNU tools skip them; an SFV list may name such a file.
+  const bool comment = line.front() == '#';
+  if (comment && (!reader.sfvFirst || reader.onlyGnuForms))
+    return ListLineKind::Skipped;
+  ParsedLine parsed;
+  reader.hint = reader.algorithm != Algorithm::None ? reader.algorithm : reader.nameHint;
+  const bool taken = ParseLine(line, reader, parsed);
+  if (!taken && comment)
+    return ListLineKind::Skipped;
+  // No file has a NUL in its name: the name would be cut short there and another file checked.
+  if (!taken || parsed.name.empty() || parsed.name.find('\0') != std::string::npos)
+    return ListLineKind::Malformed;
+  if (reader.algorithm == Algorithm::None)
+    reader.algorithm = parsed.algorithm;
+  if (parsed.algorithm != reader.algorithm)
+    return ListLineKind::OtherAlgorithm;
+  entry.path = ResolvedPath(parsed.name, reader.listFolder);
+  entry.name = std::move(parsed.name);
+  entry.checksum = std::move(parsed.checksum);
+  entry.line = reader.lineNumber;
+  return ListLineKind::Entry;
+}
+
+namespace {
+
+// Reads one line into `list`.
+void TakeLine(ListLineReader& reader, std::string_view line, ChecksumList& list) {
+  ListEntry entry;
+  switch (ReadListLine(reader, line, entry)) {
+    case ListLineKind::Skipped:
+      break;
+    case ListLineKind::Entry:
+      list.entries.push_back(std::move(entry));
+      break;
+    case ListLineKind::Malformed:
+      ++list.malformedCount;
+      if (list.malformedLines.size() < kMaxListedMalformedLines)
+        list.malformedLines.push_back(reader.lineNumber);
+      break;
+    case ListLineKind::OtherAlgorithm:
+      ++list.otherAlgorithmLines;
+      if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
+        list.otherAlgorithmLineNumbers.push_back(reader.lineNumber);
+      break;
+  }
+}
+
+}  // namespace
+
+ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
+                               std::string_view listFolder, Algorithm wanted,
+                               bool onlyGnuForms) {
+  ChecksumList list;
+  ListLineReader reader = StartListReading(listFileName, listFolder, wanted, onlyGnuForms);
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos)
       end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
+    TakeLine(reader, bytes.substr(start, end - start), list);
     start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r')  // lists written on Windows
-      line.remove_suffix(1);
-    if (std::all_of(line.begin(), line.end(), IsBlank) || line.front() == ';')
-      continue;  // blank, or an SFV comment
-    ParsedLine parsed;
-    const Algorithm hint = list.algorithm != Algorithm::None ? list.algorithm : nameHint;
-    if (!ParseLine(line, hint, sfvFirst, parsed) || parsed.name.empty()) {
-      ++list.malformedCount;
-      if (list.malformedLines.size() < kMaxListedMalformedLines)
-        list.malformedLines.push_back(lineNumber);
-      continue;
-    }
-    if (list.algorithm == Algorithm::None)
-      list.algorithm = parsed.algorithm;
-    if (parsed.algorithm != list.algorithm) {
-      ++list.otherAlgorithmLines;
-      if (list.otherAlgorithmLineNumbers.size() < kMaxListedMalformedLines)
-        list.otherAlgorithmLineNumbers.push_back(lineNumber);
-      continue;
-    }
-    ListEntry entry;
-    entry.path = ResolvedPath(parsed.name, listFolder);
-    entry.name = std::move(parsed.name);
-    entry.checksum = std::move(parsed.checksum);
-    entry.line = lineNumber;
-    list.entries.push_back(std::move(entry));
   }
+  list.algorithm = reader.algorithm;
   return list;
 }
 
+namespace {
+
+// Takes the lines of `text` that are complete, leaving the unfinished last one in it. Its first
+// `searched` bytes are known to hold no line feed, so a long line is not searched again and again.
+void TakeCompleteLines(std::string& text, size_t searched, ListLineReader& reader,
+                       ChecksumList& list) {
+  size_t start = 0;
+  for (size_t end = text.find('\n', searched); end != std::string::npos;
+       end = text.find('\n', start)) {
+    TakeLine(reader, std::string_view(text).substr(start, end - start), list);
+    start = end + 1;
+  }
+  text.erase(0, start);
+}
+
+}  // namespace
+
 std::optional<ChecksumList> ReadChecksumList(const std::string& path, Algorithm wanted) {
-  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxChecksumListBytes + 1);
-  if (!bytes || bytes->size() > kMaxChecksumListBytes)
+  // Read a block at a time: the list costs the memory of its entries, not of its text as well.
+  const platform::RegularFile file = platform::OpenRegularFile(path);
+  if (file.fd < 0)
     return std::nullopt;
   const size_t slash = path.rfind('/');
   const std::string_view folder =
       slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
-  return ParseChecksumList(*bytes, path, folder, wanted);
+  ChecksumList list;
+  ListLineReader reader = StartListReading(path, folder, wanted);
+  std::string pending;
+  size_t total = 0;
+  char block[65536];
+  bool good = static_cast<uint64_t>(std::max<off_t>(file.info.st_size, 0)) <= kMaxChecksumListBytes;
+  while (good) {
+    const ssize_t got = read(file.fd, block, sizeof block);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      good = got == 0;
+      break;
+    }
+    total += static_cast<size_t>(got);
+    good = total <= kMaxChecksumListBytes;
+    const size_t searched = pending.size();
+    pending.append(block, static_cast<size_t>(got));
+    TakeCompleteLines(pending, searched, reader, list);
+  }
+  close(file.fd);
+  if (!good)
+    return std::nullopt;
+  if (!pending.empty())
+    TakeLine(reader, pending, list);
+  list.algorithm = reader.algorithm;
+  return list;
 }
 
 std::string FormatListLine(ListForm form, Algorithm algorithm, std::string_view name,

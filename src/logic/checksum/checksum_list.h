@@ -42,15 +42,48 @@ constexpr size_t kMaxListedMalformedLines = 1000;
 // Reads the list in `bytes`. `listFileName` (the file name or path of the list) helps to recognise
 // the algorithm; `listFolder` is what relative names are resolved against (empty: names stay as
 // they are; otherwise a separator is added when missing). `wanted` takes the lines of that
-// algorithm; with None, the algorithm of the first checksum line is taken.
+// algorithm; with None, the algorithm of the first checksum line is taken. `onlyGnuForms` reads
+// only what the GNU tools read (no byte-order mark, SFV, result text, ';' comments, lower-case or
+// foreign tags, one-space lines among two-column ones): the rest counts as malformed, so that a
+// strict check fails where theirs does.
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder, Algorithm wanted = Algorithm::None);
+                               std::string_view listFolder,
+                               Algorithm wanted = Algorithm::None,
+                               bool onlyGnuForms = false);
 
 // Reads the list file at `path` (its folder resolves relative names). Nothing when it is not a
 // readable regular file or is larger than kMaxChecksumListBytes; FIFOs and devices are refused
 // without waiting.
 std::optional<ChecksumList> ReadChecksumList(const std::string& path,
                                              Algorithm wanted = Algorithm::None);
+
+// Reading a list one line at a time, so that a list of any length costs the memory of one line.
+// How the untagged lines of one list separate digits and name: GNU lines put two characters there
+// (a space or '*', then the name); lines of one space ("hex name", as BSD tools and
+// `sed 's/  / /'` write) keep everything after that space as the name. The first untagged line
+// decides for the whole list: reading "hex *c" as binary-mode "c" in a one-space list would check
+// another file than the one listed.
+enum class ListUntaggedForm { Undecided, TwoColumns, OneSpace };
+
+struct ListLineReader {
+  Algorithm algorithm = Algorithm::None;  // wanted, else that of the first checksum line
+  Algorithm nameHint = Algorithm::None;   // what the list's name suggests
+  Algorithm hint = Algorithm::None;       // for the line being read
+  bool sfvFirst = false;
+  bool onlyGnuForms = false;
+  ListUntaggedForm untagged = ListUntaggedForm::Undecided;
+  std::string listFolder;
+  int64_t lineNumber = 0;  // of the last line read
+};
+
+enum class ListLineKind { Skipped, Entry, Malformed, OtherAlgorithm };
+
+// A reader for a list, with the arguments of ParseChecksumList.
+ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
+                                Algorithm wanted = Algorithm::None,
+                                bool onlyGnuForms = false);
+// Reads the next line of the list, without its line feed; `entry` is filled for an Entry.
+ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry);
 
 enum class ListForm { Gnu, Bsd };
 

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +32,14 @@ constexpr const char* kHelpText =
     "\n"
     "  -a, --algorithm=ALGO  crc32, md5, sha1, sha224, sha256 (default), sha384, sha512,\n"
     "                        sha3-224, sha3-256, sha3-384, sha3-512, blake2b-512,\n"
-    "                        blake2s-256, xxh64, xxh3-64, xxh3-128\n"
+    "                        blake2s-256, xxh64, xxh3-64, xxh3-128 (blake2b is\n"
+    "                        blake2b-512)\n"
+    "  -b, --binary          mark lines with '*' for binary mode (read alike on Linux)\n"
+    "  -t, --text            lines without the binary mark (the default)\n"
+    "  -l, --length=BITS     BLAKE2b digest length; only 512 is computed\n"
     "      --tag             print BSD-style lines: ALGO (FILE) = CHECKSUM\n"
+    "  -z, --zero            end each output line with NUL, not newline, and write names\n"
+    "                        without escapes\n"
     "      --sfv             print SFV lines: FILE CRC32 (implies -a crc32)\n"
     "      --result-text     print FILE,CHECKSUM lines ending in CR LF, as the window saves\n"
     "  -r, --recursive       hash the files of folders and their sub-folders\n"
@@ -50,17 +57,20 @@ constexpr const char* kHelpText =
     "      --status          don't output anything, the exit status shows success\n"
     "      --strict          exit non-zero for improperly formatted checksum lines\n"
     "  -w, --warn            warn about improperly formatted checksum lines\n"
+    "      --relative-to-list\n"
+    "                        names in a list are relative to the list's folder\n"
     "\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
     "The algorithm of a list is recognised from its tags, else from its name (.md5,\n"
     ".sha256, .sfv, SHA256SUMS ...), else from the length of its checksums; -a chooses\n"
-    "it explicitly. Names in a list are relative to the list's folder unless absolute.\n"
-    "Only regular files are hashed: FIFOs and devices are reported, never waited on.\n"
+    "it explicitly. Names in a list are relative to the current folder unless absolute;\n"
+    "a '-' in a list is standard input. FIFOs and devices named on the command line or\n"
+    "in a list are read to their end; -r reports them without waiting.\n"
     "\n"
     "Exit status: 0 when every file was hashed or matched, 1 when a file failed or did\n"
-    "not match, 2 on a usage error.\n";
+    "not match, a list checked no file, or on a usage error.\n";
 
 std::string ErrorText(const DigestOutcome& outcome) {
   switch (outcome.failure) {
@@ -191,6 +201,7 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
     HashJob job;
     job.path = path;
     job.name = path;
+    job.streamIfNotRegular = true;
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -207,7 +218,8 @@ int HashFiles(const CliOptions& options) {
           allWell = false;
           return;
         }
-        WriteOut(ChecksumLine(options.form, options.algorithm, jobs[index].name, outcome.checksum));
+        WriteOut(ChecksumLine(options.form, options.algorithm, jobs[index].name, outcome.checksum,
+                              options.readMode == ReadMode::Binary, options.zeroEnded));
       });
   return allWell ? 0 : 1;
 }
@@ -220,143 +232,193 @@ std::string Plural(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The list's bytes, or an error message.
-std::optional<std::string> ReadListBytes(const std::string& path, std::string& error) {
-  if (path == "-") {
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-      const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got < 0) {
-        error = std::strerror(errno);
-        return std::nullopt;
-      }
-      if (got == 0)
-        return bytes;
-      bytes.append(chunk, static_cast<size_t>(got));
-      if (bytes.size() > kMaxChecksumListBytes) {
-        error = "list too large";
-        return std::nullopt;
-      }
-    }
-  }
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    error = std::strerror(EISDIR);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    return std::nullopt;
-  }
-  if (static_cast<uint64_t>(info.st_size) > kMaxChecksumListBytes) {
-    error = "list too large";
-    return std::nullopt;
-  }
-  std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxChecksumListBytes + 1);
-  if (!bytes || bytes->size() > kMaxChecksumListBytes) {
-    error = bytes ? "list too large" : std::strerror(errno != 0 ? errno : EIO);
-    return std::nullopt;
-  }
-  return bytes;
-}
+// Lines of a list read but not yet checked: the checks run a window of lines at a time, so a list
+// of any length costs the memory of that window and of its longest line.
+constexpr size_t kLinesInFlight = 4096;
 
-// Line numbers of the lines that were not taken, in order, for --warn.
-std::vector<int64_t> ImproperLines(const ChecksumList& list) {
-  std::vector<int64_t> lines = list.malformedLines;
-  lines.insert(lines.end(), list.otherAlgorithmLineNumbers.begin(),
-               list.otherAlgorithmLineNumbers.end());
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
-bool CheckList(const CliOptions& options, const std::string& listPath) {
-  const std::string listName = listPath == "-" ? kStandardInputName : listPath;
-  std::string error;
-  const std::optional<std::string> bytes = ReadListBytes(listPath, error);
-  if (!bytes) {
-    PrintError(listName, error);
-    return false;
-  }
-  const size_t slash = listPath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : listPath.substr(0, slash + 1);
-  const ChecksumList list =
-      ParseChecksumList(*bytes, listPath == "-" ? "" : listPath, folder,
-                        options.algorithmGiven ? options.algorithm : Algorithm::None);
-  const AlgorithmInfo* info = FindAlgorithm(list.algorithm);
-  const std::string improperText = std::string(": improperly formatted ") +
-                                   (info != nullptr ? std::string(info->tag) + " " : "") +
-                                   "checksum line";
-  const std::vector<int64_t> improperLines =
-      options.warn ? ImproperLines(list) : std::vector<int64_t>();
-  size_t nextImproper = 0;
-  const auto warnUpTo = [&](int64_t line) {
-    for (; nextImproper < improperLines.size() && improperLines[nextImproper] < line;
-         ++nextImproper)
-      PrintMessage(QuotedName(listName) + ": " + std::to_string(improperLines[nextImproper]) +
-                   improperText);
-  };
-
-  std::vector<HashJob> jobs;
-  jobs.reserve(list.entries.size());
-  for (const ListEntry& entry : list.entries) {
-    HashJob job;
-    job.path = entry.path;
-    job.name = entry.name;
-    jobs.push_back(std::move(job));
-  }
+struct ListTally {
+  int64_t entries = 0;
+  int64_t improper = 0;
   int64_t unreadable = 0;
   int64_t mismatched = 0;
   int64_t verified = 0;
-  HashInOrder(jobs, list.algorithm, WorkerCount(options), ShowProgress(options),
+};
+
+struct PendingLines {
+  std::vector<ListEntry> entries;
+  std::vector<int64_t> improperLines;  // in order, for --warn
+};
+
+// Checks the entries read so far and prints their lines, each after the warnings for the lines
+// before it.
+void CheckPendingLines(const CliOptions& options, const std::string& listName,
+                       Algorithm algorithm, PendingLines& pending, ListTally& tally) {
+  const AlgorithmInfo* info = FindAlgorithm(algorithm);
+  const std::string improperText = std::string(": improperly formatted ") +
+                                   (info != nullptr ? std::string(info->tag) + " " : "") +
+                                   "checksum line";
+  size_t nextImproper = 0;
+  const auto warnUpTo = [&](int64_t line) {
+    for (;
+         nextImproper < pending.improperLines.size() && pending.improperLines[nextImproper] < line;
+         ++nextImproper)
+      PrintMessage(QuotedName(listName) + ": " +
+                   std::to_string(pending.improperLines[nextImproper]) + improperText);
+  };
+  std::vector<HashJob> jobs;
+  jobs.reserve(pending.entries.size());
+  for (const ListEntry& entry : pending.entries) {
+    HashJob job;
+    job.path = entry.path;
+    job.name = entry.name;
+    job.fromStandardInput = entry.name == "-";
+    job.streamIfNotRegular = true;
+    jobs.push_back(std::move(job));
+  }
+  HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
               [&](size_t index, const DigestOutcome& outcome) {
-                const ListEntry& entry = list.entries[index];
+                const ListEntry& entry = pending.entries[index];
                 warnUpTo(entry.line);
                 if (outcome.failure != DigestFailure::None) {
-                  if (options.ignoreMissing && outcome.failure == DigestFailure::Missing)
+                  // A name below a file ("Not a directory") is no missing file to the GNU
+                  // tools either.
+                  if (options.ignoreMissing && outcome.failure == DigestFailure::Missing &&
+                      outcome.error != ENOTDIR)
                     return;
                   PrintError(entry.name, ErrorText(outcome));
-                  ++unreadable;
+                  ++tally.unreadable;
                   if (!options.status)
                     WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
                   return;
                 }
-                ++verified;
+                ++tally.verified;
                 const bool match = outcome.checksum == entry.checksum;
                 if (!match)
-                  ++mismatched;
+                  ++tally.mismatched;
                 if (!options.status && (!match || !options.quiet))
                   WriteOut(CheckedName(entry.name) + (match ? ": OK\n" : ": FAILED\n"));
               });
   warnUpTo(INT64_MAX);
+  pending.entries.clear();
+  pending.improperLines.clear();
+}
 
-  const int64_t improper = list.malformedCount + list.otherAlgorithmLines;
-  if (list.entries.empty() && list.otherAlgorithmLines == 0) {
+// Takes one line of the list; checks the window of pending lines once it is full.
+void TakeListLine(const CliOptions& options, const std::string& listName, ListLineReader& reader,
+                  std::string_view line, PendingLines& pending, ListTally& tally) {
+  ListEntry entry;
+  switch (ReadListLine(reader, line, entry)) {
+    case ListLineKind::Skipped:
+      return;
+    case ListLineKind::Entry:
+      ++tally.entries;
+      pending.entries.push_back(std::move(entry));
+      break;
+    case ListLineKind::Malformed:
+    case ListLineKind::OtherAlgorithm:
+      ++tally.improper;
+      if (options.warn)
+        pending.improperLines.push_back(reader.lineNumber);
+      break;
+  }
+  if (pending.entries.size() + pending.improperLines.size() >= kLinesInFlight)
+    CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+}
+
+// Reads the list from `fd` line by line, checking as it goes. False on a read error.
+bool ReadAndCheckList(const CliOptions& options, const std::string& listName, int fd,
+                      ListLineReader& reader, ListTally& tally, std::string& error) {
+  PendingLines pending;
+  std::string buffer;
+  size_t lineStart = 0;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+      return false;
+    }
+    if (got == 0)
+      break;
+    // Only the unfinished last line is carried over to the next chunk.
+    buffer.erase(0, lineStart);
+    lineStart = 0;
+    const size_t searchFrom = buffer.size();
+    buffer.append(chunk, static_cast<size_t>(got));
+    for (size_t end = buffer.find('\n', searchFrom); end != std::string::npos;
+         end = buffer.find('\n', lineStart)) {
+      TakeListLine(options, listName, reader,
+                   std::string_view(buffer).substr(lineStart, end - lineStart), pending, tally);
+      lineStart = end + 1;
+    }
+  }
+  if (lineStart < buffer.size())
+    TakeListLine(options, listName, reader, std::string_view(buffer).substr(lineStart), pending,
+                 tally);
+  CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+  return true;
+}
+
+bool CheckList(const CliOptions& options, const std::string& listPath) {
+  const std::string listName = listPath == "-" ? kStandardInputName : listPath;
+  // A list may come through a pipe (`-c <(...)`, `-c /dev/stdin`) as well as from a file.
+  const int fd = listPath == "-" ? STDIN_FILENO : open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    PrintError(listName, std::strerror(errno));
+    return false;
+  }
+  struct stat info;
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    close(fd);
+    PrintError(listName, std::strerror(EISDIR));
+    return false;
+  }
+  // Names are relative to the current folder, as the GNU tools take them; a list read from a
+  // pipe has no folder of its own.
+  const bool regularFile = known && S_ISREG(info.st_mode) && listPath != "-";
+  const size_t slash = listPath.rfind('/');
+  const std::string folder = !options.relativeToList || !regularFile || slash == std::string::npos
+                                 ? ""
+                                 : listPath.substr(0, slash + 1);
+  ListLineReader reader = StartListReading(
+      listPath == "-" ? "" : listPath, folder,
+      options.algorithmGiven ? options.algorithm : Algorithm::None, options.strict);
+  ListTally tally;
+  std::string error;
+  const bool read = ReadAndCheckList(options, listName, fd, reader, tally, error);
+  if (fd != STDIN_FILENO)
+    close(fd);
+  if (!read) {
+    PrintError(listName, error);
+    return false;
+  }
+
+  // Lines of another algorithm only: nothing was checked, which must never pass.
+  if (tally.entries == 0) {
     PrintMessage(QuotedName(listName) + ": no properly formatted checksum lines found");
     return false;
   }
   if (!options.status) {
-    if (improper > 0)
-      PrintMessage("WARNING: " + Plural(improper, "line is", "lines are") +
+    if (tally.improper > 0)
+      PrintMessage("WARNING: " + Plural(tally.improper, "line is", "lines are") +
                    " improperly formatted");
-    if (unreadable > 0)
-      PrintMessage("WARNING: " + Plural(unreadable, "listed file could not be read",
+    if (tally.unreadable > 0)
+      PrintMessage("WARNING: " + Plural(tally.unreadable, "listed file could not be read",
                                         "listed files could not be read"));
-    if (mismatched > 0)
-      PrintMessage("WARNING: " + Plural(mismatched, "computed checksum did NOT match",
+    if (tally.mismatched > 0)
+      PrintMessage("WARNING: " + Plural(tally.mismatched, "computed checksum did NOT match",
                                         "computed checksums did NOT match"));
   }
-  if (options.ignoreMissing && verified == 0) {
-    PrintMessage(QuotedName(listName) + ": no file was verified");
+  if (options.ignoreMissing && tally.verified == 0) {
+    if (!options.status)
+      PrintMessage(QuotedName(listName) + ": no file was verified");
     return false;
   }
-  return mismatched == 0 && unreadable == 0 && !(options.strict && improper > 0);
+  return tally.mismatched == 0 && tally.unreadable == 0 && !(options.strict && tally.improper > 0);
 }
 
 int CheckLists(const CliOptions& options) {
@@ -378,7 +440,7 @@ int RunCli(int argc, const char* const* argv) {
   if (!parsed.options) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
                  parsed.error.c_str(), kProgram);
-    return 2;
+    return 1;  // as the GNU tools: scripts test for non-zero, and 2 means nothing else here
   }
   const CliOptions& options = *parsed.options;
   int status = 0;

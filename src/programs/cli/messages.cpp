@@ -160,11 +160,40 @@ std::string CheckedName(std::string_view name) {
   return escaped;
 }
 
+namespace {
+
+// Lines ended in NUL carry any name as it is: nothing needs escaping.
+std::string ZeroEndedLine(OutputForm form, Algorithm algorithm, std::string_view name,
+                          std::string_view checksum, bool binaryMarker) {
+  std::string line;
+  if (form == OutputForm::Bsd) {
+    const AlgorithmInfo* info = FindAlgorithm(algorithm);
+    line = std::string(info == nullptr ? "" : info->tag) + " (" + std::string(name) +
+           ") = " + std::string(checksum);
+  } else {
+    line = std::string(checksum) + (binaryMarker ? " *" : "  ") + std::string(name);
+  }
+  line.push_back('\0');
+  return line;
+}
+
+std::string MarkedAsBinary(std::string line, std::string_view checksum) {
+  const size_t marker = (line.front() == '\\' ? 1 : 0) + checksum.size() + 1;
+  line[marker] = '*';
+  return line;
+}
+
+}  // namespace
+
 std::string ChecksumLine(OutputForm form, Algorithm algorithm, std::string_view name,
-                         std::string_view checksum) {
+                         std::string_view checksum, bool binaryMarker, bool zeroEnded) {
+  if (zeroEnded && (form == OutputForm::Gnu || form == OutputForm::Bsd))
+    return ZeroEndedLine(form, algorithm, name, checksum, binaryMarker);
   switch (form) {
-    case OutputForm::Gnu:
-      return FormatListLine(ListForm::Gnu, algorithm, name, checksum);
+    case OutputForm::Gnu: {
+      std::string line = FormatListLine(ListForm::Gnu, algorithm, name, checksum);
+      return binaryMarker ? MarkedAsBinary(std::move(line), checksum) : line;
+    }
     case OutputForm::Bsd:
       return FormatListLine(ListForm::Bsd, algorithm, name, checksum);
     case OutputForm::Sfv: {

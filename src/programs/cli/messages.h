@@ -16,6 +16,8 @@ std::string QuotedName(std::string_view name);
 // a leading backslash with "\\", "\n" and "\r" escaped.
 std::string CheckedName(std::string_view name);
 
-// One line of output for a computed checksum, line end included.
+// One line of output for a computed checksum, line end included. `binaryMarker` writes GNU
+// lines as "hex *name"; `zeroEnded` ends the line in NUL instead and writes the name unescaped.
 std::string ChecksumLine(OutputForm form, Algorithm algorithm, std::string_view name,
-                         std::string_view checksum);
+                         std::string_view checksum, bool binaryMarker = false,
+                         bool zeroEnded = false);

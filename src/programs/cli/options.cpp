@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -11,11 +12,16 @@ enum class OptionId {
   Sfv,
   ResultText,
   Check,
+  Binary,
+  Text,
+  Zero,
+  Length,
   Quiet,
   Status,
   IgnoreMissing,
   Strict,
   Warn,
+  RelativeToList,
   Recursive,
   Follow,
   Jobs,
@@ -38,11 +44,16 @@ constexpr OptionRow kOptions[] = {
     {OptionId::Sfv, 0, "sfv", false},
     {OptionId::ResultText, 0, "result-text", false},
     {OptionId::Check, 'c', "check", false},
+    {OptionId::Binary, 'b', "binary", false},
+    {OptionId::Text, 't', "text", false},
+    {OptionId::Zero, 'z', "zero", false},
+    {OptionId::Length, 'l', "length", true},
     {OptionId::Quiet, 0, "quiet", false},
     {OptionId::Status, 0, "status", false},
     {OptionId::IgnoreMissing, 0, "ignore-missing", false},
     {OptionId::Strict, 0, "strict", false},
     {OptionId::Warn, 'w', "warn", false},
+    {OptionId::RelativeToList, 0, "relative-to-list", false},
     {OptionId::Recursive, 'r', "recursive", false},
     {OptionId::Follow, 'L', "follow", false},
     {OptionId::Jobs, 'j', "jobs", true},
@@ -77,17 +88,57 @@ const OptionRow* FindLong(std::string_view name, bool& ambiguous) {
   return ambiguous ? nullptr : found;
 }
 
+// Names the GNU tools use for our algorithms ("b2sum" is BLAKE2b of 512 bits unless -l says).
+constexpr std::pair<const char*, Algorithm> kAlgorithmAliases[] = {
+    {"blake2b", Algorithm::Blake2b512},
+};
+
+Algorithm AlgorithmNamed(const std::string& value) {
+  if (const AlgorithmInfo* info = FindAlgorithmByName(value))
+    return info->id;
+  for (const auto& [name, id] : kAlgorithmAliases) {
+    if (value == name)
+      return id;
+  }
+  return Algorithm::None;
+}
+
+// -l as b2sum takes it: a multiple of 8 up to 512. Only the full 512 bits are computed here.
+std::string ApplyLength(CliOptions& options, const std::string& value) {
+  char* end = nullptr;
+  const long bits = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || bits < 0 || bits > 512)
+    return "invalid length: '" + value + "'";
+  if (bits % 8 != 0)
+    return "invalid length: '" + value + "': not a multiple of 8";
+  if (bits != 0 && bits != 512)
+    return "only BLAKE2b digests of 512 bits can be computed, not " + value;
+  options.digestBits = 512;
+  return {};
+}
+
 // Applies one option; an error text for a bad value.
 std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
   switch (id) {
     case OptionId::Algorithm: {
-      const AlgorithmInfo* info = FindAlgorithmByName(value);
-      if (info == nullptr)
+      const Algorithm algorithm = AlgorithmNamed(value);
+      if (algorithm == Algorithm::None)
         return "unknown algorithm '" + value + "'";
-      options.algorithm = info->id;
+      options.algorithm = algorithm;
       options.algorithmGiven = true;
       return {};
     }
+    case OptionId::Binary:
+      options.readMode = ReadMode::Binary;
+      return {};
+    case OptionId::Text:
+      options.readMode = ReadMode::Text;
+      return {};
+    case OptionId::Zero:
+      options.zeroEnded = true;
+      return {};
+    case OptionId::Length:
+      return ApplyLength(options, value);
     case OptionId::Tag:
       options.form = OutputForm::Bsd;
       return {};
@@ -118,6 +169,9 @@ std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
     case OptionId::Warn:
       options.warn = true;
       options.quiet = options.status = false;
+      return {};
+    case OptionId::RelativeToList:
+      options.relativeToList = true;
       return {};
     case OptionId::Recursive:
       options.recursive = true;
@@ -151,9 +205,15 @@ std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
 
 // Combinations that make no sense, worded as GNU tools word them.
 std::string CheckCombination(const CliOptions& options) {
+  if (options.digestBits != 0 && options.algorithm != Algorithm::Blake2b512)
+    return "--length is only for BLAKE2b";
   if (options.check) {
     if (options.form == OutputForm::Bsd)
       return "the --tag option is meaningless when verifying checksums";
+    if (options.readMode != ReadMode::Unset)
+      return "the --binary and --text options are meaningless when verifying checksums";
+    if (options.zeroEnded)
+      return "the --zero option is not supported when verifying checksums";
     if (options.form != OutputForm::Gnu)
       return "an output form is meaningless when verifying checksums";
     return {};
@@ -164,11 +224,14 @@ std::string CheckCombination(const CliOptions& options) {
       {options.ignoreMissing, "--ignore-missing"},
       {options.strict, "--strict"},
       {options.warn, "--warn"},
+      {options.relativeToList, "--relative-to-list"},
   };
   for (const auto& [given, name] : checkOnly) {
     if (given)
       return std::string("the ") + name + " option is meaningful only when verifying checksums";
   }
+  if (options.form == OutputForm::Bsd && options.readMode == ReadMode::Text)
+    return "--tag does not support --text mode";
   if (options.form == OutputForm::Sfv && options.algorithm != Algorithm::Crc32)
     return "--sfv lists hold CRC32 checksums; use it without -a or with -a crc32";
   return {};

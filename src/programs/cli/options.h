@@ -9,17 +9,23 @@
 
 enum class OutputForm { Gnu, Bsd, Sfv, ResultText };
 enum class ProgressMode { Auto, On, Off };
+// -b and -t: the '*' marker of binary mode in GNU lines; Linux reads both modes alike.
+enum class ReadMode { Unset, Text, Binary };
 
 struct CliOptions {
   Algorithm algorithm = Algorithm::Sha256;
   bool algorithmGiven = false;
   OutputForm form = OutputForm::Gnu;
+  ReadMode readMode = ReadMode::Unset;
+  bool zeroEnded = false;  // -z: lines end in NUL and names are written as they are
+  int digestBits = 0;      // -l for BLAKE2b; 0: not given
   bool check = false;
   bool quiet = false;
   bool status = false;
   bool ignoreMissing = false;
   bool strict = false;
   bool warn = false;
+  bool relativeToList = false;  // names in a list relative to the list's folder, as the window
   bool recursive = false;
   bool followLinkedFolders = false;
   int jobs = 0;  // 0: one per core

@@ -1,9 +1,11 @@
 #include "cli/runner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -59,6 +61,25 @@ void DrawProgress(ProgressState& state) {
   state.lineShown = true;
 }
 
+// The digest of a FIFO, device or similar named on the command line or in a list, read to its
+// end on the calling thread.
+DigestOutcome DigestOfNamedStream(const std::string& path, Algorithm algorithm) {
+  DigestOutcome outcome;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    outcome.error = errno;
+    outcome.failure = errno == ENOENT ? DigestFailure::Missing : DigestFailure::Unreadable;
+    return outcome;
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    outcome.failure = DigestFailure::Folder;
+  else
+    outcome = DigestOfStream(fd, algorithm);
+  close(fd);
+  return outcome;
+}
+
 void EraseProgress(ProgressState& state) {
   if (state.lineShown) {
     std::fputs("\r\x1b[K", stderr);
@@ -98,7 +119,19 @@ void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int work
       }
     });
   }
-  const auto deliver = [&](size_t index, const DigestOutcome& outcome) {
+  const auto deliver = [&](size_t index, const DigestOutcome& engineOutcome) {
+    // Streams are read here, in job order and one at a time, while the engine's threads go on
+    // with the files after them.
+    const HashJob& job = jobs[index];
+    DigestOutcome streamed;
+    const bool stream =
+        job.fromStandardInput ||
+        (job.streamIfNotRegular && engineOutcome.failure == DigestFailure::NotRegularFile);
+    if (job.fromStandardInput)
+      streamed = DigestOfStream(STDIN_FILENO, algorithm);
+    else if (stream)
+      streamed = DigestOfNamedStream(job.path, algorithm);
+    const DigestOutcome& outcome = stream ? streamed : engineOutcome;
     if (state == nullptr) {
       consume(index, outcome);
       return;
@@ -118,9 +151,11 @@ void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int work
     EngineFile file;
     file.path = job.path;
     file.listedAsRegularFile = job.listedAsRegularFile;
-    file.fromStandardInput = job.fromStandardInput;
     file.knownFailure = job.knownFailure;
     file.knownError = job.knownError;
+    // Kept from the engine, which would read it on any thread: the delivery reads it in turn.
+    if (job.fromStandardInput)
+      file.knownFailure = DigestFailure::NotRegularFile;
     return file;
   };
   hooks.deliver = [&deliver](size_t index, DigestOutcome& outcome) {

@@ -175,6 +175,34 @@ const std::vector<ListCase>& ListCases() {
        0,
        0},
       {"nothing at all", "", "list", Algorithm::None, {}, 0, 0},
+      {"a one-space list keeps a leading star or space as part of the name",
+       Sha256Line(" c\n") + Sha256Line(" *c\n") + Sha256Line("  c\n"),
+       "list",
+       Algorithm::Sha256,
+       {{"c", kSha256Abc}, {"*c", kSha256Abc}, {" c", kSha256Abc}},
+       0,
+       0},
+      {"a first line in binary mode makes the list two-column",
+       Sha256Line(" *bin\n") + Sha256Line(" *c\n") + Sha256Line(" plain\n"),
+       "list",
+       Algorithm::Sha256,
+       {{"bin", kSha256Abc}, {"c", kSha256Abc}, {"plain", kSha256Abc}},
+       0,
+       0},
+      {"hash comments are skipped where they start the line",
+       "# made by hand\n#\n  # indented\n" + Sha256Line("  f\n"),
+       "list",
+       Algorithm::Sha256,
+       {{"f", kSha256Abc}},
+       1,
+       0},
+      {"a NUL inside a name is a damaged line, not a shorter name",
+       Sha256Line("  alpha.iso") + std::string(1, '\0') + "junk\n" + Sha256Line("  ok\n"),
+       "list",
+       Algorithm::Sha256,
+       {{"ok", kSha256Abc}},
+       1,
+       0},
   };
   return cases;
 }
@@ -193,6 +221,41 @@ TEST(ChecksumListReader, ReadsEveryFormWithItsNastyCases) {
     EXPECT_EQ(list.malformedCount, testCase.malformed);
     EXPECT_EQ(list.malformedLines.size(), static_cast<size_t>(testCase.malformed));
     EXPECT_EQ(list.otherAlgorithmLines, testCase.otherAlgorithm);
+  }
+}
+
+// With only the GNU tools' forms, our wider forms are malformed lines and theirs still read.
+TEST(ChecksumListReader, OnlyGnuFormsRefusesOurWiderForms) {
+  struct StrictCase {
+    const char* what;
+    std::string bytes;
+    const char* listName;
+    size_t entries;
+    int64_t malformed;
+  };
+  const StrictCase cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + Sha256Line("  f\n"), "list", 0, 1},
+      {"lower-case tag", std::string("sha256 (f) = ") + kSha256Abc + "\n", "list", 0, 1},
+      {"a tag other programs write", std::string("SHA2-256(f)= ") + kSha256Abc + "\n", "list", 0,
+       1},
+      {"SFV line in an .sfv list", "f 352441C2\n", "disc.sfv", 0, 1},
+      {"SFV comment", "; comment\n" + Sha256Line("  f\n"), "list", 1, 1},
+      {"result text", std::string("f,") + kSha256Abc + "\n", "list", 0, 1},
+      {"one space among two-column lines", Sha256Line("  f\n") + Sha256Line(" g\n"), "list", 1, 1},
+      {"what they read: tags, OpenSSL spelling, binary mode, CR LF, upper case, comments",
+       std::string("SHA256 (a) = ") + kSha256Abc + "\nSHA256(b)= " + kSha256Abc + "\n" +
+           Sha256Line(" *c\r\n") + "  " + kSha256AbcUpper + "  d\n# note\n",
+       "list", 4, 0},
+      {"a one-space list", Sha256Line(" f\n") + Sha256Line(" *g\n"), "list", 2, 0},
+  };
+  for (const StrictCase& testCase : cases) {
+    SCOPED_TRACE(testCase.what);
+    const ChecksumList lenient = ParseChecksumList(testCase.bytes, testCase.listName, "");
+    EXPECT_EQ(lenient.malformedCount, 0);
+    const ChecksumList strict =
+        ParseChecksumList(testCase.bytes, testCase.listName, "", Algorithm::None, true);
+    EXPECT_EQ(strict.entries.size(), testCase.entries);
+    EXPECT_EQ(strict.malformedCount, testCase.malformed);
   }
 }
 
@@ -264,6 +327,26 @@ TEST(ChecksumListFile, ReadsAFileAndResolvesAgainstItsFolder) {
   ASSERT_TRUE(list.has_value());
   ASSERT_EQ(list->entries.size(), 1u);
   EXPECT_EQ(list->entries[0].path, folder.PathOf("sub/f"));
+}
+
+// The file is read a block at a time: lines across block ends, a line longer than a block and a
+// last line without a line feed come out as from the whole text.
+TEST(ChecksumListFile, ReadsLinesAcrossBlocksAsTheWholeText) {
+  std::string bytes = Sha256Line("  " + std::string(200000, 'n') + "\n") + "junk\n";
+  for (int i = 0; bytes.size() < 300000; ++i)
+    bytes += Sha256Line("  file" + std::to_string(i) + "\n") + "\n";
+  bytes += Sha256Line("  last");
+  TempFolder folder;
+  const std::optional<ChecksumList> read = ReadChecksumList(folder.WriteFile("list", bytes));
+  ASSERT_TRUE(read.has_value());
+  const ChecksumList whole = ParseChecksumList(bytes, "list", folder.path());
+  ASSERT_EQ(read->entries.size(), whole.entries.size());
+  for (size_t i = 0; i < whole.entries.size(); ++i) {
+    EXPECT_EQ(read->entries[i].path, whole.entries[i].path);
+    EXPECT_EQ(read->entries[i].line, whole.entries[i].line);
+  }
+  EXPECT_EQ(read->entries.back().name, "last");
+  EXPECT_EQ(read->malformedLines, (std::vector<int64_t>{2}));
 }
 
 TEST(ChecksumListFile, RefusesFoldersMissingFilesDevicesAndOversizedLists) {

@@ -18,8 +18,9 @@ run() {
 # The same with the program's name taken out of messages, to compare tools with each other.
 same_run() {
   local what="$1" a="$2" b="$3"
-  sed -E 's/^[a-z0-9]+sum: |^sumvane-cli: /P: /' "$work/$a.err" >"$work/$a.err.plain"
-  sed -E 's/^[a-z0-9]+sum: |^sumvane-cli: /P: /' "$work/$b.err" >"$work/$b.err.plain"
+  local plain="s/^[a-z0-9]+sum: |^sumvane-cli: /P: /; s/^Try '[a-z0-9-]+ --help'/Try 'P --help'/"
+  sed -E "$plain" "$work/$a.err" >"$work/$a.err.plain"
+  sed -E "$plain" "$work/$b.err" >"$work/$b.err.plain"
   cmp -s "$work/$a.out" "$work/$b.out" || { fail "$what: output differs"; diff "$work/$a.out" "$work/$b.out" | head -20 >&2; }
   cmp -s "$work/$a.err.plain" "$work/$b.err.plain" || { fail "$what: messages differ"; diff "$work/$a.err.plain" "$work/$b.err.plain" | head -20 >&2; }
   cmp -s "$work/$a.rc" "$work/$b.rc" || fail "$what: exit $(cat "$work/$a.rc") vs $(cat "$work/$b.rc")"
@@ -49,6 +50,27 @@ run gnu sha256sum -- "${names[@]}";  run ours "$cli" -j 3 -- "${names[@]}"
 same_run "default algorithm with -j 3" gnu ours
 run gnu sha256sum - <big;  run ours "$cli" - <big;  same_run "standard input" gnu ours
 run gnu sha256sum <big;    run ours "$cli" <big;    same_run "no file given" gnu ours
+
+# Options scripts pass to the GNU tools, on names they write specially.
+# name | tool | algorithm | options before the names
+while IFS='|' read -r what tool algorithm args; do
+  [ -n "$what" ] || continue
+  # shellcheck disable=SC2086
+  run gnu "$tool" $args -- "${names[@]}";  run ours "$cli" -a "$algorithm" $args -- "${names[@]}"
+  same_run "$what" gnu ours
+done <<'CASES'
+binary mode marks lines with a star|md5sum|md5|-b
+the last of binary and text counts|sha1sum|sha1|-b -t
+tagged lines in binary mode|sha256sum|sha256|--tag --binary
+NUL-ended lines keep names unescaped|sha512sum|sha512|-z
+NUL-ended tagged lines in binary mode|md5sum|md5|-zb --tag
+BLAKE2b under its GNU name and full length|b2sum|blake2b|-l 512
+BLAKE2b tagged|b2sum|blake2b|--tag
+text mode with tags is a usage error|md5sum|md5|--tag -t
+binary mode while checking is a usage error|md5sum|md5|-c -b
+NUL-ended lines while checking is a usage error|md5sum|md5|-c -z
+an unknown option is a usage error|md5sum|md5|--bogus
+CASES
 
 # SHA3 (and BLAKE2) against OpenSSL, file by file through standard input.
 for algorithm in sha3-224 sha3-256 sha3-384 sha3-512 blake2b-512 blake2s-256; do
@@ -80,12 +102,28 @@ mkdir -p "$work/dir"
 run gnu sha256sum -- plain.txt "$work/dir" missing empty
 run ours "$cli" -- plain.txt "$work/dir" missing empty
 same_run "folder without -r and a missing file" gnu ours
+# Named explicitly, FIFOs and devices are read to their end like standard input.
 mkfifo "$work/fifo"
-run ours timeout 20 "$cli" -- "$work/fifo" plain.txt
-[ "$(cat "$work/ours.rc")" = 1 ] || fail "a FIFO: exit $(cat "$work/ours.rc") (124 means it waited)"
+# The writer gives up after a while and holds no output open, so a reader that never opens the
+# FIFO fails the comparison instead of hanging the test.
+feed_fifo() { timeout 20 sh -c 'printf "through a pipe" >"$1"' sh "$work/fifo" </dev/null >/dev/null 2>&1 & }
+feed_fifo
+run gnu timeout 20 sha256sum -- "$work/fifo" plain.txt /dev/null
+feed_fifo
+run ours timeout 20 "$cli" -- "$work/fifo" plain.txt /dev/null
+wait
+same_run "a FIFO and a device named on the command line" gnu ours
+# Walking a folder, a FIFO is reported and never waited on.
+mkdir -p "$work/walk" && mkfifo "$work/walk/fifo" && cp plain.txt "$work/walk/"
+run ours timeout 20 "$cli" -r -- "$work/walk"
+[ "$(cat "$work/ours.rc")" = 1 ] || fail "a FIFO under -r: exit $(cat "$work/ours.rc") (124 means it waited)"
 grep -q "fifo': not a regular file\|fifo: not a regular file" "$work/ours.err" || fail "FIFO message: $(cat "$work/ours.err")"
-grep -q "  plain.txt$" "$work/ours.out" || fail "the file after the FIFO was not hashed"
-run ours "$cli" /dev/null;  [ "$(cat "$work/ours.rc")" = 1 ] || fail "a device was hashed"
+grep -q "  $work/walk/plain.txt$" "$work/ours.out" || fail "the file beside the FIFO was not hashed"
+# Standard input named twice is read once, in order, through a file and through a pipe.
+run gnu sha256sum - plain.txt - <big;  run ours "$cli" -j 4 - plain.txt - <big
+same_run "standard input named twice" gnu ours
+cat big | sha256sum - - >"$work/gnu.out";  cat big | "$cli" -j 4 - - >"$work/ours.out"
+cmp -s "$work/gnu.out" "$work/ours.out" || fail "standard input named twice through a pipe: $(cat "$work/ours.out")"
 if command -v setpriv >/dev/null; then
   cp plain.txt "$work/secret"; chmod 600 "$work/secret"; chmod 755 "$work"
   run ours setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" "$work/secret"
@@ -93,10 +131,11 @@ if command -v setpriv >/dev/null; then
 fi
 run ours "$cli" --help
 [ "$(cat "$work/ours.rc")" = 0 ] && grep -q -- "--ignore-missing" "$work/ours.out" || fail "--help"
-for usage in "--bogus" "-a nope" "-j 0" "--quiet plain.txt" "-c --tag" "--sfv -a md5"; do
+for usage in "--bogus" "-a nope" "-j 0" "--quiet plain.txt" "-c --tag" "--sfv -a md5" \
+  "-a blake2b -l 12" "-a blake2b -l 256" "-a md5 -l 512" "--relative-to-list plain.txt"; do
   # shellcheck disable=SC2086
   run ours "$cli" $usage </dev/null
-  [ "$(cat "$work/ours.rc")" = 2 ] || fail "usage error '$usage' exited $(cat "$work/ours.rc")"
+  [ "$(cat "$work/ours.rc")" = 1 ] && [ ! -s "$work/ours.out" ] || fail "usage error '$usage' exited $(cat "$work/ours.rc")"
 done
 
 # --- folders: -r in the window's order, -L, -j keeps the order -------------------------------
@@ -114,6 +153,71 @@ $tree/elsewhere/z"
 for i in $(seq 1 300); do printf '%d' "$i" >"$tree/B/n$i"; done
 [ "$("$cli" -r -j 1 "$tree" | sha256sum)" = "$("$cli" -r -j 4 "$tree" | sha256sum)" ] ||
   fail "-j 4 changed the order"
+
+# --- checking lists: verdicts the GNU tools give on the same small fixtures -------------------
+verdicts="$work/verdicts"
+mkdir -p "$verdicts/sub"
+cd "$verdicts" || exit 1
+printf x >c; printf y >'*c'; printf z >' c'; printf g >sub/g
+md5_of() { md5sum <"$1" | cut -c1-32; }
+md5sum c >md5.list
+md5sum c '*c' ' c' | sed 's/  / /' >one-space.list
+md5sum sub/g >sub/g.md5
+md5sum - <c >dash.list
+printf '\xef\xbb\xbf%s  c\n' "$(md5_of c)" >bom.list
+{ md5sum c; printf '%s *c\n' "$(md5_of c)"; printf '%s c\n' "$(md5_of c)"; } >mixed-form.list
+{ echo '# made by hand'; echo '  # indented, so no comment'; md5sum c; } >comments.list
+printf 'MD5 (c) = %s\n' "$(md5_of c)" >tagged.md5
+printf 'c %s\n' "$(python3 -c 'import zlib; print("%08X" % zlib.crc32(b"x"))')" >crc.sfv
+printf '%s  nothere\n' "$(md5_of c)" >missing.list
+printf '%s  c/below\n' "$(md5_of c)" >below-a-file.list
+# name | tool | algorithm | standard input | arguments after -c
+while IFS='|' read -r what tool algorithm input args; do
+  [ -n "$what" ] || continue
+  # shellcheck disable=SC2086
+  run gnu "$tool" -c $args <"$input"
+  # shellcheck disable=SC2086
+  run ours "$cli" -a "$algorithm" -c $args <"$input"
+  same_run "$what" gnu ours
+done <<'CASES'
+a list of another algorithm checks nothing and fails|sha256sum|sha256|/dev/null|md5.list
+the same with every line reported|sha256sum|sha256|/dev/null|--warn md5.list
+only tagged lines of another algorithm|sha1sum|sha1|/dev/null|tagged.md5
+SFV lines are no MD5 lines|md5sum|md5|/dev/null|--warn crc.sfv
+a one-space list keeps a leading star or space|md5sum|md5|/dev/null|one-space.list
+one-space lines among two-column ones are improper under strict|md5sum|md5|/dev/null|--strict --warn mixed-form.list
+hash comments are skipped even under strict|md5sum|md5|/dev/null|--strict --warn comments.list
+a byte-order mark is improper under strict|md5sum|md5|/dev/null|--strict bom.list
+status stays silent when nothing was verified|md5sum|md5|/dev/null|--status --ignore-missing missing.list
+nothing verified without status|md5sum|md5|/dev/null|--ignore-missing missing.list
+a name below a file is not missing|md5sum|md5|/dev/null|--ignore-missing below-a-file.list
+a dash in a list is standard input|md5sum|md5|c|dash.list
+the list itself through /dev/stdin|md5sum|md5|md5.list|/dev/stdin
+a list in a folder names files relative to the current folder|md5sum|md5|/dev/null|sub/g.md5
+CASES
+printf 'changed' >'*c'
+run gnu md5sum -c one-space.list;  run ours "$cli" -a md5 -c one-space.list
+same_run "a changed star file in a one-space list" gnu ours
+run gnu md5sum -c <(cat md5.list);  run ours "$cli" -a md5 -c <(cat md5.list)
+sed -i 's#/dev/fd/[0-9]*#/dev/fd/N#' "$work/gnu.out" "$work/gnu.err" "$work/ours.out" "$work/ours.err"
+same_run "a list through process substitution" gnu ours
+# A list longer than the window of lines checked at once, with damaged lines between them, through
+# a pipe: the verdicts and warnings come out in the list's order.
+line_c="$(md5sum c)";  line_star="$(md5sum '*c')"
+for i in $(seq 1 12000); do
+  case $((i % 1000)) in 0) echo "damaged line $i" ;; 1) echo "$line_star" ;; *) echo "$line_c" ;; esac
+done >long.list
+run gnu md5sum -c --warn /dev/stdin <long.list;  run ours "$cli" -a md5 -c --warn /dev/stdin <long.list
+same_run "a long list with damaged lines through a pipe" gnu ours
+# A NUL cuts a name short: no file can have the name the line gives, so the line is improper.
+printf '%s  c\0junk\n' "$(md5_of c)" >nul.list
+run ours "$cli" -a md5 -c nul.list
+[ "$(cat "$work/ours.rc")" = 1 ] && [ ! -s "$work/ours.out" ] &&
+  grep -q "no properly formatted checksum lines found" "$work/ours.err" || fail "a name with a NUL: $(cat "$work/ours.out" "$work/ours.err")"
+# The window's rule, names relative to the list's folder, on request.
+(cd sub && md5sum g >here.md5)
+(cd / && "$cli" -c --status --relative-to-list "$verdicts/sub/here.md5") || fail "--relative-to-list"
+cd "$files" || exit 1
 
 # --- checking lists: one file corrupted, one missing ----------------------------------------
 check="$work/check"
@@ -167,12 +271,12 @@ printf '%s\n' "$check/plain.txt: FAILED" "$check/with space: FAILED open or read
   cmp -s - "$work/ours.out" || fail "-c of the window's text: $(cat "$work/ours.out")"
 # All well: exit 0; a list in another folder names files relative to itself.
 cd "$work" || exit 1
-run ours "$cli" -c --ignore-missing check/md5sum.tag
+run ours "$cli" -c --ignore-missing --relative-to-list check/md5sum.tag
 grep -q "big: OK" "$work/ours.out" || fail "a list in another folder: $(cat "$work/ours.out")"
-"$cli" -c --status "$files/../check/our.sfv" 2>/dev/null && fail "a corrupted file passed"
-(cd "$files" && "$cli" -a sha512 -- big empty >"$work/fine.sha512") && "$cli" -c --status "$files/../files/../fine.sha512" 2>/dev/null
+"$cli" -c --status --relative-to-list "$files/../check/our.sfv" 2>/dev/null && fail "a corrupted file passed"
+(cd "$files" && "$cli" -a sha512 -- big empty >"$work/fine.sha512") && "$cli" -c --status --relative-to-list "$files/../files/../fine.sha512" 2>/dev/null
 [ $? = 1 ] || fail "a list outside the files' folder passed"
-mv "$work/fine.sha512" "$files/" && "$cli" -c --status "$files/fine.sha512" || fail "a good list failed"
+mv "$work/fine.sha512" "$files/" && "$cli" -c --status --relative-to-list "$files/fine.sha512" || fail "a good list failed"
 
 [ "$failures" = 0 ] && echo PASS
 exit "$((failures > 0))"
