@@ -1,0 +1,214 @@
+// The file list's view: a tree view that repaints only the visible part of changed rows, takes
+// dropped files and opens the list's context menu.
+// Private to the gui layer: gui_internal.h stops the compiler anywhere else.
+#pragma once
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QPointer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "file_list/list_delegate_internal.h"
+
+#include "widgets/gui_internal.h"
+
+namespace platform::internal {
+
+// The native paths of the files a uri-list names (file:// addresses only).
+std::vector<std::string> DroppedPaths(const QMimeData* mime);
+
+class FileListView : public QTreeView {
+ public:
+  // Files dropped from a file manager become one Drop event with their native paths.
+  void TakeDrop(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls())
+      return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Enqueue({EventKind::Drop, window_, control_, DroppedPaths(event->mimeData())});
+  }
+
+  // What the cell at row, column shows right now (for tests).
+  QString ShownText(int row, int column) {
+    executeDelayedItemsLayout();
+    const QModelIndex index = model()->index(row, column);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    delegate_->initStyleOption(&option, index);
+    return delegate_->Shown(option, index, GridDelegate::TextRect(option, viewport())).shown;
+  }
+  int64_t TextLayouts() const { return delegate_->Layouts(); }
+
+  // Where the image of `row` is drawn, in the view's own coordinates.
+  QRect ImageRect(int row) {
+    executeDelayedItemsLayout();
+    const QModelIndex index = model()->index(row, 0);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    delegate_->initStyleOption(&option, index);
+    return style()
+        ->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this)
+        .translated(viewport()->pos());
+  }
+
+  FileListView(QWidget* parent, int window, int control)
+      : QTreeView(parent), window_(window), control_(control) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    delegate_ = new GridDelegate(this);
+    setItemDelegate(delegate_);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    // The selection stays visible while another control has the focus.
+    QPalette colours = palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+      colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    }
+    setPalette(colours);
+  }
+
+ protected:
+  // Rows have one height and a cell's text is laid out when drawn, so a change needs only the
+  // visible part of its rows repainted; the stock view repaints the whole viewport and works out
+  // the rectangle of every changed cell, seen or not.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) override {
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
+      QTreeView::dataChanged(topLeft, bottomRight, roles);
+      return;
+    }
+    // The first row sets the height of every row; the stock view looks at it again.
+    if (topLeft.row() == 0)
+      QTreeView::dataChanged(topLeft, topLeft, roles);
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) {
+      if (model()->rowCount() > 0)
+        viewport()->update();  // no row under the corner: scrolled sideways past column 0
+    } else {
+      const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+      const int first = std::max(topLeft.row(), top.row());
+      const int last =
+          std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+      if (first <= last) {
+        const int from = visualRect(model()->index(first, 0)).top();
+        const int to = visualRect(model()->index(last, 0)).bottom();
+        viewport()->update(QRect(0, from, viewport()->width(), to - from + 1));
+      }
+    }
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+      QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+      event.setFirstRow(topLeft.row());
+      event.setFirstColumn(topLeft.column());
+      event.setLastRow(bottomRight.row());
+      event.setLastColumn(bottomRight.column());
+      QAccessible::updateAccessibility(&event);
+    }
+#endif
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+      delegate_->Forget();
+    QTreeView::changeEvent(event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    QTreeView::mousePressEvent(event);
+    ReportActivity();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QTreeView::mouseDoubleClickEvent(event);
+    ReportActivity();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    // Delete asks the window to remove the selected rows, as the Remove button does.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+      event->accept();
+      Enqueue({EventKind::Key, window_, KeyDelete, {}});
+      return;
+    }
+    QTreeView::keyPressEvent(event);
+    ReportActivity();
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    AcceptFiles(event);
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    AcceptFiles(event);
+  }
+  void dropEvent(QDropEvent* event) override {
+    TakeDrop(event);
+  }
+  // Right-click and the Menu key both arrive here; the menu opens at the pointer or, from the
+  // keyboard, at the current row.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (contextMenu_ == nullptr || !isEnabled())
+      return;
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+      const QRect current = visualRect(currentIndex());
+      at = current.isValid() ? current.bottomLeft() : QPoint(0, 0);
+      at = viewport()->mapTo(this, at);
+    }
+    Enqueue({EventKind::Custom, window_, openingEvent_, {}});
+    pendingMenuAt_ = mapToGlobal(at);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (contextMenu_ != nullptr)
+            contextMenu_->popup(pendingMenuAt_);
+        },
+        Qt::QueuedConnection);
+  }
+
+ public:
+  void SetContextMenu(QMenu* menu, int openingEvent) {
+    contextMenu_ = menu;
+    openingEvent_ = openingEvent;
+  }
+  QMenu* ContextMenu() const {
+    return contextMenu_;
+  }
+
+ private:
+  void ReportActivity() {
+    Enqueue({EventKind::Control, window_, control_, {}});
+  }
+  static void AcceptFiles(QDropEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+      event->setDropAction(Qt::CopyAction);
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+
+  int window_;
+  int control_;
+  GridDelegate* delegate_ = nullptr;
+  QPointer<QMenu> contextMenu_;
+  int openingEvent_ = -1;
+  QPoint pendingMenuAt_;
+};
+
+}  // namespace platform::internal
