@@ -235,7 +235,7 @@ void ChecksumWorker(const JobSpec& spec) {
       ReadProgress& progress = ProgressOfRow(row);
       progress.size = -1;
       progress.read = 0;
-      EngineFile file;
+      FileToHash file;
       file.path = RowPath(static_cast<int>(row));
       file.listedAsRegularFile = RowListedAsRegularFile(static_cast<int>(row));
       return file;

@@ -99,7 +99,7 @@ void ObserveOpened(void* context, int64_t size) {
 }
 
 DigestOutcome HashOne(Run& run, size_t index) {
-  const EngineFile file = run.hooks->fileAt(index);
+  const FileToHash file = run.hooks->fileAt(index);
   if (file.knownFailure != DigestFailure::None) {
     DigestOutcome outcome;
     outcome.failure = file.knownFailure;
@@ -182,7 +182,7 @@ void ReadAheadHinter(Run& run) {
       return;
     if (index < run.nextFile.load())
       continue;  // a hasher has it already
-    const EngineFile file = run.hooks->fileAt(index);
+    const FileToHash file = run.hooks->fileAt(index);
     if (file.fromStandardInput || file.knownFailure != DigestFailure::None)
       continue;
     // Devices and FIFOs are never opened: the listing's word, else a look first. Nothing is

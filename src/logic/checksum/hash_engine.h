@@ -12,10 +12,16 @@
 #include "checksum/file_checksum.h"
 
 // One file of a run, as the caller knows it.
-struct EngineFile {
+// One file to hash: the one record the window's job, the command-line program and the engine
+// share.
+struct FileToHash {
   std::string path;
   bool listedAsRegularFile = false;  // see DigestReading
   bool fromStandardInput = false;    // hashed with DigestOfStream on descriptor 0
+  // Named by the user or a list: a FIFO, device or /dev/stdin is read to its end in its turn, as
+  // a filter would, by the caller. Files met while walking folders are reported instead, never
+  // waited on.
+  bool streamIfNotRegular = false;
   // A failure known before hashing: the file is not read and this outcome is handed back in its
   // turn.
   DigestFailure knownFailure = DigestFailure::None;
@@ -42,7 +48,7 @@ struct EngineOptions {
 
 struct EngineHooks {
   // The file at an index. Called once per file, from any engine thread, possibly at once.
-  std::function<EngineFile(size_t index)> fileAt;
+  std::function<FileToHash(size_t index)> fileAt;
   // Each outcome in index order, one call at a time, from any engine thread. False stops the run.
   std::function<bool(size_t index, DigestOutcome& outcome)> deliver;
   // Called by every engine thread (hashers, readers, the read-ahead thread) before it starts a

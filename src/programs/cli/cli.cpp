@@ -133,10 +133,10 @@ std::string JoinedPath(const std::string& folder, const std::string& name) {
 
 HashJob FailedJob(const std::string& path, DigestFailure failure, int error) {
   HashJob job;
-  job.path = path;
+  job.file.path = path;
   job.name = path;
-  job.knownFailure = failure;
-  job.knownError = error;
+  job.file.knownFailure = failure;
+  job.file.knownError = error;
   return job;
 }
 
@@ -168,9 +168,9 @@ void CollectFolder(const std::string& folder, bool followLinks,
         continue;
       }
       HashJob job;
-      job.path = path;
+      job.file.path = path;
       job.name = path;
-      job.listedAsRegularFile = entry.isRegularFile;
+      job.file.listedAsRegularFile = entry.isRegularFile;
       jobs.push_back(std::move(job));
     }
   }
@@ -186,7 +186,7 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
     if (path == "-") {
       HashJob job;
       job.name = "-";
-      job.fromStandardInput = true;
+      job.file.fromStandardInput = true;
       jobs.push_back(std::move(job));
       continue;
     }
@@ -199,9 +199,9 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
       continue;
     }
     HashJob job;
-    job.path = path;
+    job.file.path = path;
     job.name = path;
-    job.streamIfNotRegular = true;
+    job.file.streamIfNotRegular = true;
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -251,8 +251,8 @@ struct PendingLines {
 
 // Checks the entries read so far and prints their lines, each after the warnings for the lines
 // before it.
-void CheckPendingLines(const CliOptions& options, const std::string& listName,
-                       Algorithm algorithm, PendingLines& pending, ListTally& tally) {
+void CheckPendingLines(const CliOptions& options, const std::string& listName, Algorithm algorithm,
+                       PendingLines& pending, ListTally& tally) {
   const AlgorithmInfo* info = FindAlgorithm(algorithm);
   const std::string improperText = std::string(": improperly formatted ") +
                                    (info != nullptr ? std::string(info->tag) + " " : "") +
@@ -269,10 +269,10 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName,
   jobs.reserve(pending.entries.size());
   for (const ListEntry& entry : pending.entries) {
     HashJob job;
-    job.path = entry.path;
+    job.file.path = entry.path;
     job.name = entry.name;
-    job.fromStandardInput = entry.name == "-";
-    job.streamIfNotRegular = true;
+    job.file.fromStandardInput = entry.name == "-";
+    job.file.streamIfNotRegular = true;
     jobs.push_back(std::move(job));
   }
   HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),

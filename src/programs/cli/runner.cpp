@@ -97,7 +97,8 @@ void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int work
     progressState->filesTotal = static_cast<int64_t>(jobs.size());
     for (const HashJob& job : jobs) {
       struct stat info;
-      if (!job.fromStandardInput && stat(job.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      if (!job.file.fromStandardInput && stat(job.file.path.c_str(), &info) == 0 &&
+          S_ISREG(info.st_mode))
         progressState->bytesTotal += info.st_size;
     }
   }
@@ -125,12 +126,12 @@ void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int work
     const HashJob& job = jobs[index];
     DigestOutcome streamed;
     const bool stream =
-        job.fromStandardInput ||
-        (job.streamIfNotRegular && engineOutcome.failure == DigestFailure::NotRegularFile);
-    if (job.fromStandardInput)
+        job.file.fromStandardInput ||
+        (job.file.streamIfNotRegular && engineOutcome.failure == DigestFailure::NotRegularFile);
+    if (job.file.fromStandardInput)
       streamed = DigestOfStream(STDIN_FILENO, algorithm);
     else if (stream)
-      streamed = DigestOfNamedStream(job.path, algorithm);
+      streamed = DigestOfNamedStream(job.file.path, algorithm);
     const DigestOutcome& outcome = stream ? streamed : engineOutcome;
     if (state == nullptr) {
       consume(index, outcome);
@@ -148,13 +149,9 @@ void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int work
   EngineHooks hooks;
   hooks.fileAt = [&jobs](size_t index) {
     const HashJob& job = jobs[index];
-    EngineFile file;
-    file.path = job.path;
-    file.listedAsRegularFile = job.listedAsRegularFile;
-    file.knownFailure = job.knownFailure;
-    file.knownError = job.knownError;
+    FileToHash file = job.file;
     // Kept from the engine, which would read it on any thread: the delivery reads it in turn.
-    if (job.fromStandardInput)
+    if (file.fromStandardInput)
       file.knownFailure = DigestFailure::NotRegularFile;
     return file;
   };

@@ -8,20 +8,10 @@
 
 #include "checksum/hash_engine.h"
 
+// A file to hash and the name the output shows for it.
 struct HashJob {
-  std::string path;  // what is opened
-  std::string name;  // what the output shows
-  // Standard input is read by one job at a time, in job order: two jobs reading descriptor 0 at
-  // once would each hash a part of it.
-  bool fromStandardInput = false;
-  bool listedAsRegularFile = false;  // found as a regular file while listing a folder
-  // Named by the user or a list: a FIFO, device or /dev/stdin is read to its end in its turn, as
-  // a filter would. Files met while walking folders are reported instead, never waited on.
-  bool streamIfNotRegular = false;
-  // A failure known before hashing (a folder given without -r, a folder that cannot be listed):
-  // the job is not hashed and reports this failure in its turn.
-  DigestFailure knownFailure = DigestFailure::None;
-  int knownError = 0;
+  FileToHash file;
+  std::string name;
 };
 
 // Hashes every job on the hashing engine with up to `workers` files at once and hands each

@@ -55,7 +55,7 @@ struct Collected {
 EngineHooks CollectingHooks(const std::vector<std::string>& paths, Collected& collected) {
   EngineHooks hooks;
   hooks.fileAt = [&paths](size_t index) {
-    EngineFile file;
+    FileToHash file;
     file.path = paths[index];
     file.listedAsRegularFile = index % 2 == 0;  // both ways of opening
     return file;
@@ -126,13 +126,13 @@ TEST(HashEngine, HandsResultsBackInOrderWhateverFinishesFirst) {
 TEST(HashEngine, FailuresComeBackInTheirTurn) {
   TempFolder folder;
   const std::string file = folder.WriteFile("a", "abc");
-  const std::vector<EngineFile> files = {
-      {file, true, false, DigestFailure::None, 0},
-      {folder.PathOf("missing"), false, false, DigestFailure::None, 0},
-      {"/dev/null", false, false, DigestFailure::None, 0},
-      {folder.MakeFolder("sub"), false, false, DigestFailure::None, 0},
-      {file, false, false, DigestFailure::Unreadable, EACCES},
-      {file, false, false, DigestFailure::None, 0},
+  const std::vector<FileToHash> files = {
+      {file, true, false, false, DigestFailure::None, 0},
+      {folder.PathOf("missing"), false, false, false, DigestFailure::None, 0},
+      {"/dev/null", false, false, false, DigestFailure::None, 0},
+      {folder.MakeFolder("sub"), false, false, false, DigestFailure::None, 0},
+      {file, false, false, false, DigestFailure::Unreadable, EACCES},
+      {file, false, false, false, DigestFailure::None, 0},
   };
   const DigestFailure expected[] = {DigestFailure::None,           DigestFailure::Missing,
                                     DigestFailure::NotRegularFile, DigestFailure::Folder,
@@ -170,7 +170,7 @@ TEST(HashEngine, BuffersAndWaitingResultsStayBounded) {
       size_t seen = furthestAhead.load();
       while (ahead > seen && !furthestAhead.compare_exchange_weak(seen, ahead)) {
       }
-      EngineFile file;
+      FileToHash file;
       file.path = fixture.paths[index];
       return file;
     };
@@ -289,7 +289,7 @@ TEST(HashEngine, CancelStopsEveryThreadAtAnyPoint) {
       std::vector<std::string> delivered;
       EngineHooks hooks;
       hooks.fileAt = [&](size_t index) {
-        EngineFile file;
+        FileToHash file;
         file.path = fixture.paths[index];
         return file;
       };
