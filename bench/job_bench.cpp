@@ -22,7 +22,6 @@
 
 #include "checksum/file_checksum.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "list/intake.h"
 #include "list/rows.h"
 #include "main/event_loop.h"
@@ -34,6 +33,7 @@
 #include "testing/test_hooks.h"
 #include "tests/support/message_dialog_script.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/toolkit.h"
 #include "widgets/window.h"
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "file_list/file_list.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/gui_internal.h"
 #include "widgets/window.h"
 

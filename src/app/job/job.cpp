@@ -9,7 +9,6 @@
 #include "checksum/hash_engine.h"
 #include "checksum/pause_gate.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "job/job_progress.h"
 #include "language/string_table.h"
 #include "list/rows.h"
@@ -22,6 +21,7 @@
 #include "state/ids.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "checksum/path_text.h"
 #include "checksum/result_text.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "language/string_table.h"
 #include "list/rows.h"
 #include "os/files.h"
@@ -16,6 +15,7 @@
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/file_list.h"
 #include "widgets/window.h"
 
 namespace {
@@ -69,9 +69,10 @@ void CopyResults() {
   // Straight from memory: a temporary file would only add ways to fail. The clipboard carries
   // text, so a name that is not UTF-8 goes there as the list shows it.
   platform::SetClipboardText(platform::Utf8ToUtf16(ListResultText(ResultPathForm::Unicode)));
-  AppState.NoticePreset.Height = 120;
-  ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqCLIPBOARD"));
-  AppState.NoticePreset.Height = 160;
+  // A shorter notice for a one-line text; the shared preset stays as it is for everyone else.
+  MessageDialogSpec notice = AppState.NoticePreset;
+  notice.Height = 120;
+  ShowMessageDialog(notice, LookupText(u"tReqCLIPBOARD"));
 }
 
 void SaveResults() {

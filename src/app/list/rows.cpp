@@ -5,10 +5,10 @@
 #include <mutex>
 #include <utility>
 
-#include "file_list/file_list.h"
 #include "language/string_table.h"
 #include "os/text.h"
 #include "state/ids.h"
+#include "widgets/file_list.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "checksum/digest.h"
 #include "checksum/path_text.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "language/string_table.h"
 #include "list/list_buttons.h"
 #include "list/rows.h"
@@ -21,6 +20,7 @@
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/file_list.h"
 #include "widgets/toolkit.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "job/job.h"
 #include "language/string_table.h"
@@ -21,6 +20,7 @@
 #include "state/ids.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "checksum/file_checksum.h"
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "language/string_table.h"
 #include "list/rows.h"
@@ -13,6 +12,7 @@
 #include "state/ids.h"
 #include "state/product_info.h"
 #include "widgets/controls.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
 

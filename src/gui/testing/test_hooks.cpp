@@ -20,8 +20,8 @@
 #include <optional>
 #include <utility>
 
-#include "file_list/file_list.h"
 #include "testing/test_hooks.h"
+#include "widgets/file_list.h"
 #include "widgets/gui_internal.h"
 
 namespace platform {

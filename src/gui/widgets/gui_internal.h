@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
 

@@ -419,8 +419,7 @@ void TakeLine(ListLineReader& reader, std::string_view line, ChecksumList& list)
 }  // namespace
 
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder, Algorithm wanted,
-                               bool onlyGnuForms) {
+                               std::string_view listFolder, Algorithm wanted, bool onlyGnuForms) {
   ChecksumList list;
   ListLineReader reader = StartListReading(listFileName, listFolder, wanted, onlyGnuForms);
   size_t start = 0;

@@ -47,8 +47,7 @@ constexpr size_t kMaxListedMalformedLines = 1000;
 // foreign tags, one-space lines among two-column ones): the rest counts as malformed, so that a
 // strict check fails where theirs does.
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder,
-                               Algorithm wanted = Algorithm::None,
+                               std::string_view listFolder, Algorithm wanted = Algorithm::None,
                                bool onlyGnuForms = false);
 
 // Reads the list file at `path` (its folder resolves relative names). Nothing when it is not a
@@ -80,8 +79,7 @@ enum class ListLineKind { Skipped, Entry, Malformed, OtherAlgorithm };
 
 // A reader for a list, with the arguments of ParseChecksumList.
 ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
-                                Algorithm wanted = Algorithm::None,
-                                bool onlyGnuForms = false);
+                                Algorithm wanted = Algorithm::None, bool onlyGnuForms = false);
 // Reads the next line of the list, without its line feed; `entry` is filled for an Entry.
 ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry);
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "display_probe.h"
 #include "pagelight/help_document.h"
 #include "pagelight/help_window.h"
-#include "display_probe.h"
 
 namespace {
 

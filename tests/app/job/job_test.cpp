@@ -10,7 +10,6 @@
 #include "checksum/file_checksum.h"
 #include "checksum/pause_gate.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "job/job.h"
 #include "list/intake.h"
 #include "list/rows.h"
@@ -26,6 +25,7 @@
 #include "tests/support/temp_folder.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 
 namespace {

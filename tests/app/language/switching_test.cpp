@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "language/loading.h"
 #include "language/string_table.h"
 #include "main/language_switching.h"
@@ -15,6 +14,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "widgets/controls.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/toolkit.h"
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "list/export.h"
 #include "list/rows.h"
 #include "os/text.h"
@@ -16,6 +15,7 @@
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/file_list.h"
 #include "widgets/window.h"
 
 namespace {

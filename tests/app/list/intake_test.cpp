@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_list/file_list.h"
 #include "list/intake.h"
 #include "list/rows.h"
 #include "main/event_loop.h"
@@ -14,6 +13,7 @@
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/file_list.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "list/rows.h"
 #include "main/main_window.h"
@@ -13,6 +12,7 @@
 #include "tests/support/app_fixture.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/window.h"
 
 namespace {

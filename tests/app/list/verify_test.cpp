@@ -8,7 +8,6 @@
 #include "checksum/checksum_list.h"
 #include "checksum/file_checksum.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "list/export.h"
 #include "list/intake.h"
 #include "list/rows.h"
@@ -27,6 +26,7 @@
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/toolkit.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "list/list_buttons.h"
 #include "list/rows.h"
@@ -17,6 +16,7 @@
 #include "tests/support/message_dialog_script.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
 

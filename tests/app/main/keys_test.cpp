@@ -6,7 +6,6 @@
 
 #include "dialogs/about.h"
 #include "dialogs/message_dialog.h"
-#include "file_list/file_list.h"
 #include "list/rows.h"
 #include "main/event_loop.h"
 #include "testing/test_hooks.h"
@@ -14,6 +13,7 @@
 #include "tests/support/message_dialog_script.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/window.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The main window: its layout formulas, its start state and the restored selections.
 #include <gtest/gtest.h>
 
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "main/main_window.h"
 #include "main/startup.h"
@@ -9,6 +8,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/case_name.h"
 #include "widgets/controls.h"
+#include "widgets/file_list.h"
 #include "widgets/images.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"

@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "file_list/file_list.h"
 #include "list/rows.h"
 #include "state/ids.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
 

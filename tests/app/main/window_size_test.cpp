@@ -9,11 +9,11 @@
 #include <limits>
 #include <string>
 
-#include "file_list/file_list.h"
 #include "image/geometry.h"
 #include "main/main_window.h"
 #include "testing/readback.h"
 #include "tests/support/app_fixture.h"
+#include "widgets/file_list.h"
 #include "widgets/toolkit.h"
 #include "widgets/window.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_list/file_list.h"
+#include "widgets/file_list.h"
 
 #include "widgets/gui_internal.h"
 

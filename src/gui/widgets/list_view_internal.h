@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "file_list/list_delegate_internal.h"
+#include "widgets/list_delegate_internal.h"
 
 #include "widgets/gui_internal.h"
 

@@ -1,4 +1,4 @@
-#include "file_list/list_model_internal.h"
+#include "widgets/list_model_internal.h"
 
 #include <map>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_list/list_view_internal.h"
+#include "widgets/list_view_internal.h"
 
 namespace platform::internal {
 

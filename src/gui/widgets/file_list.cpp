@@ -11,10 +11,10 @@
 #include <chrono>
 #include <climits>
 
-#include "file_list/list_model_internal.h"
-#include "file_list/list_view_internal.h"
 #include "os/threads.h"
 #include "widgets/gui_internal.h"
+#include "widgets/list_model_internal.h"
+#include "widgets/list_view_internal.h"
 
 namespace platform {
 namespace internal {
