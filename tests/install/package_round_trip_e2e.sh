@@ -29,13 +29,19 @@ apt_get() {
 
 PULLED_IN=()
 INSTALLED=""
+# The package (which apt no longer knows once removed: it came from a file) and what apt pulled
+# in for it.
+purge_all() {
+  "${sudo[@]}" dpkg --purge sumvane || return 1
+  [ ${#PULLED_IN[@]} -eq 0 ] || apt_get purge "${PULLED_IN[@]}"
+}
 # The program ends first, then the package goes, then lib.sh's cleanup ends the X server and
 # removes the folders.
 remove_package() {
   stop_and_wait "$APP_PID"
   APP_PID=""
   if [ -n "$INSTALLED" ]; then
-    apt_get purge sumvane "${PULLED_IN[@]}" >"$WORK/purge.log" 2>&1 ||
+    purge_all >"$WORK/purge.log" 2>&1 ||
       echo "WARNING: could not purge: $(cat "$WORK/purge.log")" >&2
   fi
   cleanup
@@ -86,7 +92,7 @@ while read -r path; do
     fail "apt-get remove left $path"
   fi
 done <"$WORK/files"
-apt_get purge sumvane "${PULLED_IN[@]}" >"$WORK/purge.log" 2>&1 ||
+purge_all >"$WORK/purge.log" 2>&1 ||
   fail "apt-get purge: $(tail -n5 "$WORK/purge.log")"
 INSTALLED=""
 if dpkg -s sumvane >/dev/null 2>&1; then
