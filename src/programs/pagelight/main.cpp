@@ -1,15 +1,14 @@
 // Pagelight: shows one help file, named as the only argument, in a window of its own.
 #include <QApplication>
-#include <QStyleFactory>
-
 #include <QFileInfo>
+#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstring>
 
+#include "display_probe.h"
 #include "pagelight/help_document.h"
 #include "pagelight/help_window.h"
-#include "display_probe.h"
 
 namespace {
 
