@@ -14,6 +14,8 @@ SUMVANE_PACKAGES=(
   xvfb xdotool xclip x11-utils python3
   weston  # a headless compositor (and weston-debug) for the Wayland end-to-end test
   clang-format clang-tidy shellcheck
+  # The Debian package: CPack's dependency scan needs file; checks of what it installs.
+  file lintian appstream desktop-file-utils bash-completion
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # On a Wayland desktop (a headless Weston, no X server at all) a user starts Sumvane with no
-# preferences anywhere: the compositor shows its 840 × 600 window with the program's title, and
+# preferences anywhere: the compositor shows its 840 × 600 window with the program's title and
+# app id, and
 # when the session ends it (SIGTERM) the program quits as from the menu: exit code 0, its
 # preferences written. The help viewer shows its window there too.
 source "$(dirname "$0")/lib.sh"
@@ -18,6 +19,8 @@ start_app "$PROGRAM_DIR/Sumvane"
 view=$(wayland_window_titled 'Sumvane v1.0.0.0 (x64) - Morvandel')
 grep -q "role xdg_toplevel, PID $APP_PID," <<<"$view" ||
   fail "the window is not the program's own Wayland window: $view"
+# Its app id names the installed desktop entry, so a dock shows the entry's name and icon.
+grep -qF "' of example.morvandel.Sumvane," <<<"$view" || fail "the window's app id: $view"
 size=$(opaque_size <<<"$view")
 [ "$size" = "840x600" ] || fail "window is $size, not 840x600: $view"
 kill -TERM "$APP_PID"

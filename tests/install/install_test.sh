@@ -9,8 +9,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for path in lib/sumvane/Sumvane lib/sumvane/pagelight lib/sumvane/Sumvane.lang \
             lib/sumvane/Sumvane_2057.help lib/sumvane/Sumvane_1041.help bin/sumvane \
-            share/applications/sumvane.desktop share/icons/hicolor/128x128/apps/sumvane.png \
-            lib/sumvane/sumvane-cli bin/sumvane-cli share/man/man1/sumvane-cli.1; do
+            lib/sumvane/sumvane-cli bin/sumvane-cli share/man/man1/sumvane-cli.1 \
+            share/man/man1/sumvane.1 share/bash-completion/completions/sumvane-cli \
+            share/zsh/vendor-completions/_sumvane-cli share/doc/sumvane/copyright; do
   [ -e "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -L "$prefix/bin/sumvane" ] || fail "bin/sumvane is not a link"
@@ -22,17 +23,35 @@ if readelf -d "$prefix/lib/sumvane/sumvane-cli" | grep 'NEEDED.*\(libQt\|libX11\
   fail "sumvane-cli links a GUI library"
 fi
 
-grep -q '^Exec=sumvane %f$' "$prefix/share/applications/sumvane.desktop" || fail "desktop entry"
+# The entry, the icon in every size and the software-centre record carry the program's id, which
+# is also the app id of its Wayland windows.
+id="example.morvandel.Sumvane"
+entry="$prefix/share/applications/$id.desktop"
+for size in 16 22 24 32 48 64 128; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  file "$icon" | grep -q "PNG image data, $size x $size," || fail "the ${size}x$size icon"
+done
+grep -q "^Icon=$id\$" "$entry" || fail "the entry's icon"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo's entry"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$metainfo" || fail "the metainfo does not validate"
+fi
+grep -q '^Exec=sumvane %f$' "$entry" || fail "desktop entry"
 # Checksum lists open for verifying: an action of the entry, and a hidden entry for the list type.
-grep -q '^Exec=sumvane --verify %f$' "$prefix/share/applications/sumvane.desktop" ||
+grep -q '^Exec=sumvane --verify %f$' "$entry" ||
   fail "the verify action"
-grep -q '^MimeType=text/x-checksum-list;$' "$prefix/share/applications/sumvane-verify.desktop" ||
+grep -q '^MimeType=text/x-checksum-list;$' "$prefix/share/applications/$id.Verify.desktop" ||
   fail "the verify entry"
 grep -q '<glob pattern="\*.sha256"/>' "$prefix/share/mime/packages/sumvane-checksum-lists.xml" ||
   fail "the checksum-list type"
 if command -v desktop-file-validate >/dev/null; then
-  for entry in sumvane sumvane-verify; do
-    desktop-file-validate "$prefix/share/applications/$entry.desktop" || fail "$entry.desktop"
+  for name in "$id" "$id.Verify"; do
+    desktop-file-validate "$prefix/share/applications/$name.desktop" || fail "$name.desktop"
   done
 fi
 

@@ -31,7 +31,7 @@ case "$check" in
   shell)
     need "$shellcheck" shellcheck
     # Warnings and errors; notes on style (info) are left to the author.
-    project_files '*.sh' test run .ci/run | xargs "$shellcheck" --severity=warning
+    project_files '*.sh' '*.bash' test run package .ci/run | xargs "$shellcheck" --severity=warning
     ;;
   *)
     echo "unknown check: $check" >&2

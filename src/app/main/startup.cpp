@@ -1,5 +1,8 @@
 #include "main/startup.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "checksum/file_checksum.h"
 #include "dialogs/help.h"
 #include "dialogs/message_dialog.h"
@@ -13,6 +16,7 @@
 #include "preferences/preferences.h"
 #include "state/app_state.h"
 #include "state/ids.h"
+#include "state/product_info.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/fonts.h"
@@ -121,7 +125,17 @@ void ExitSequence() {
   StopHelpProgram();
 }
 
+bool IsVersionRequest(int argc, char** argv) {
+  return argc == 2 && argv[1] != nullptr && std::strcmp(argv[1], "--version") == 0 &&
+         platform::KindOfPath(argv[1]) == platform::PathKind::Missing;
+}
+
 int RunProgram(int argc, char** argv) {
+  // Answered before the toolkit starts, so that it needs no display (package checks, scripts).
+  if (IsVersionRequest(argc, argv)) {
+    std::printf("%s %s\n", kProductFileName, kProductVersionText);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   if (!platform::Initialise(argc, argv))
     return 1;
   platform::PostEventOnTerminationSignals(

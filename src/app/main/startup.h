@@ -1,8 +1,11 @@
 // The program's start-up and exit sequences.
 #pragma once
 
-// Runs the whole program; returns only when it could not start (no display).
+// Runs the whole program; returns only when it could not start (no display) or was asked for
+// its version.
 int RunProgram(int argc, char** argv);
+// "--version" as the only argument, and no file or folder of that name to be taken in instead.
+bool IsVersionRequest(int argc, char** argv);
 
 // The start-up steps up to the shown main window. False when the main window could not open.
 // They run in these phases, which a headless run (benchmarks, tests) takes one by one:

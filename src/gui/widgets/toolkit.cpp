@@ -168,6 +168,9 @@ bool Initialise(int& argc, char** argv) {
   static int qtArgc = 1;
   static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
   g_application = new QApplication(qtArgc, qtArgv);
+  // The Wayland app id (and the X11 hint) that ties the windows to the installed desktop entry,
+  // its name and its icon; set before any window exists, which is when it is sent.
+  QGuiApplication::setDesktopFileName(QStringLiteral(SUMVANE_APP_ID));
   qInstallMessageHandler(previousHandler);
   display_probe::ReleaseStartMessages();
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,8 +1,10 @@
 // Pagelight: shows one help file, named as the only argument, in a window of its own.
 #include <QApplication>
+#include <QFileInfo>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstring>
 
 #include "display_probe.h"
 #include "pagelight/help_document.h"
@@ -22,6 +24,12 @@ void StartMessageHandler(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any display is needed. A help file named "--version" is still shown.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0 &&
+      !QFileInfo::exists(QString::fromLocal8Bit(argv[1]))) {
+    std::printf("pagelight %s\n", SUMVANE_VERSION_TEXT);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // Without a display the viewer says so in one line, as Sumvane does, instead of aborting.
   if (!display_probe::DisplayReachable()) {
     std::fputs(display_probe::kNoDisplayMessage, stderr);
