@@ -1,6 +1,7 @@
 #include "list/rows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -83,6 +84,36 @@ Verdict VerdictOf(const Row& row) {
 
 constexpr int kImageOfState[] = {ImageRowQueued, ImageRowBusy, ImageRowDone, ImageRowFailed};
 
+// Why a row failed, in the words of its tool tip, by DigestFailure.
+constexpr const char16_t* kFailureKeys[] = {
+    nullptr,                  // None
+    u"tInfoFAILUNSUPPORTED",  // Unsupported
+    u"tInfoFAILMISSING",      // Missing
+    u"tInfoFAILFOLDER",       // Folder
+    u"tInfoFAILNOTREGULAR",   // NotRegularFile
+    u"tInfoFAILREAD",         // Unreadable, unless its errno says more
+    u"tInfoFAILCHANGED",      // Changed
+};
+// An Unreadable failure whose errno names a cause the user can act on.
+constexpr struct {
+  int error;
+  const char16_t* key;
+} kUnreadableKeys[] = {
+    {EACCES, u"tInfoFAILDENIED"},   {EPERM, u"tInfoFAILDENIED"},  {ENOENT, u"tInfoFAILMISSING"},
+    {ENOTDIR, u"tInfoFAILMISSING"}, {EISDIR, u"tInfoFAILFOLDER"},
+};
+
+const char16_t* FailureKey(const RowFailure& failure) {
+  if (failure.cause == DigestFailure::Unreadable) {
+    for (const auto& known : kUnreadableKeys) {
+      if (known.error == failure.error)
+        return known.key;
+    }
+  }
+  const auto cause = static_cast<size_t>(failure.cause);
+  return cause < std::size(kFailureKeys) ? kFailureKeys[cause] : u"tInfoFAILREAD";
+}
+
 class RowStore : public platform::ListSource {
  public:
   int RowCount() const override {
@@ -108,23 +139,34 @@ class RowStore : public platform::ListSource {
     const Row* at = Find(row);
     if (at == nullptr)
       return -1;
-    if (at->state == RowState::Done && VerdictOf(*at) == Verdict::Mismatch)
-      return ImageRowMismatch;
+    // Only a real match is shown as verified: a value of another algorithm proves nothing.
+    if (at->state == RowState::Done) {
+      const Verdict verdict = VerdictOf(*at);
+      if (verdict == Verdict::Mismatch)
+        return ImageRowMismatch;
+      if (verdict == Verdict::Match)
+        return ImageRowVerified;
+    }
     return kImageOfState[static_cast<size_t>(at->state)];
   }
   std::u16string RowNote(int row) const override {
     std::optional<Digest> expected;
     std::optional<Digest> computed;
     Verdict verdict = Verdict::None;
+    const char16_t* failureKey = nullptr;
     {
       std::lock_guard lock(mutex_);
       const Row* at = Find(row);
-      if (at == nullptr || at->state != RowState::Done)
+      if (at != nullptr && at->state == RowState::Failed && at->extra != nullptr)
+        failureKey = FailureKey(at->extra->failure);
+      else if (at == nullptr || at->state != RowState::Done)
         return {};
       expected = ExpectedOf(*at);
       computed = DigestOf(*at);
       verdict = VerdictOf(*at);
     }
+    if (failureKey != nullptr)
+      return LookupText(failureKey);
     const auto valueLine = [](const char16_t* key, const Digest& digest) {
       return LookupText(key) + u" " + Utf16HexOfDigest(digest);
     };

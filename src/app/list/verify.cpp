@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 #include "checksum/checksum_list.h"
 #include "checksum/digest.h"
@@ -47,6 +48,30 @@ void ShowWarning(const std::u16string& text) {
   warning.Image = ImageWarning;
   warning.TextColor = 0;
   ShowMessageDialog(warning, text);
+}
+
+// The language's text for `key` with every "%1" replaced by `value`.
+std::u16string Filled(const char16_t* key, const std::u16string& value) {
+  std::u16string text = LookupText(key);
+  for (size_t at = text.find(u"%1"); at != std::u16string::npos; at = text.find(u"%1", at)) {
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
+
+// The algorithm a pasted value of `hexDigits` digits is taken for. SHA2 and SHA3 share their
+// lengths, so the family chosen in the window is kept when it has that size; otherwise the
+// common algorithm of that length. Every length the window's options can compute resolves here.
+Algorithm AlgorithmOfPastedValue(size_t hexDigits) {
+  const Algorithm chosen = AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits());
+  if (AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3) {
+    const Algorithm sameFamily =
+        AlgorithmOfWindow(AppState.Algorithm, static_cast<int64_t>(hexDigits) * 4);
+    if (DigestBytes(sameFamily) * 2 == hexDigits)
+      return sameFamily;
+  }
+  return AlgorithmOfHexLength(hexDigits, chosen);
 }
 
 std::u16string CountLine(const char16_t* labelKey, int64_t count) {
@@ -128,6 +153,26 @@ VerdictCounts CountVerdicts() {
   return counts;
 }
 
+bool SelectNextProblem(int after) {
+  int first = -1;
+  for (const int row : RowsWithExpected()) {
+    const Verdict verdict = RowVerdict(row);
+    if (verdict != Verdict::Mismatch && verdict != Verdict::Failed)
+      continue;
+    if (row > after) {
+      first = row;
+      break;
+    }
+    if (first < 0)
+      first = row;  // the first from the top, should none follow `after`
+  }
+  if (first < 0)
+    return false;
+  platform::ListSelectOnly(MainWindow, FileList, first);
+  platform::FlushPendingUpdates();  // the commands that follow see the new selection
+  return true;
+}
+
 bool VerifyWithList(const std::string& listPath) {
   const std::optional<ChecksumList> list = ReadChecksumList(listPath);
   if (!list || list->entries.empty()) {
@@ -140,12 +185,20 @@ bool VerifyWithList(const std::string& listPath) {
     return false;
   }
   SelectOptionsFor(*info);
+  // A file already in the list gets the expectation on its row: listed twice, it would be read
+  // twice and counted twice in the verdicts.
+  std::unordered_map<std::string, int> rowOfPath;
+  const int existing = RowCount();
+  rowOfPath.reserve(static_cast<size_t>(existing) + list->entries.size());
+  for (int row = 0; row < existing; ++row)
+    rowOfPath.emplace(RowPath(row), row);
   BeginAddingRows(list->entries.size());
   for (const ListEntry& entry : list->entries) {
-    const int row = RowCount();
-    AddRow(entry.path);
+    const auto [found, added] = rowOfPath.emplace(entry.path, RowCount());
+    if (added)
+      AddRow(entry.path);
     if (const std::optional<Digest> expected = DigestFromHex(list->algorithm, entry.checksum))
-      SetRowExpected(row, *expected);
+      SetRowExpected(found->second, *expected);
   }
   EndAddingRows();
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
@@ -177,14 +230,16 @@ void CompareWithChecksum() {
       LookupText(u"tGenOK"), LookupText(u"tMainCANCEL"));
   if (!typed)
     return;
-  // The value's length names its algorithm: the one chosen in the window when it fits, so a
-  // CRC32 pasted under CRC32 stays one, else the usual one of that length.
   const std::u16string checksum = NormalisedChecksum(*typed);
-  const Algorithm algorithm = AlgorithmOfHexLength(
-      checksum.size(), AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits()));
-  const std::optional<Digest> pasted = DigestFromHex(algorithm, checksum);
-  if (!pasted) {
+  if (checksum.empty()) {
     ShowWarning(LookupText(u"tReqNOTCHECKSUM"));
+    return;
+  }
+  // The value's length names its algorithm, preferring what the window has chosen.
+  const std::optional<Digest> pasted =
+      DigestFromHex(AlgorithmOfPastedValue(checksum.size()), checksum);
+  if (!pasted) {
+    ShowWarning(LookupText(u"tReqBADLENGTH"));
     return;
   }
   const int rows = RowCount();
@@ -202,7 +257,15 @@ void CompareWithChecksum() {
     }
     for (const int row : targets)
       SetRowExpected(row, *pasted);
-    ShowNotice(LookupText(u"tReqEXPECTEDSET"));
+    // The next job computes the value's own algorithm, so the files are really compared; the
+    // notice says which one the options were switched to.
+    std::u16string notice = LookupText(u"tReqEXPECTEDSET");
+    if (const AlgorithmInfo* info = FindAlgorithm(pasted->algorithm);
+        info != nullptr && info->windowAlgorithm >= 0) {
+      SelectOptionsFor(*info);
+      notice += u"\\n\\n" + Filled(u"tReqVALUEALGORITHM", platform::Utf8ToUtf16(info->tag));
+    }
+    ShowNotice(notice);
     return;
   }
 
@@ -246,6 +309,11 @@ void OpenFolderOfSelection() {
     return;
   const std::string folder = FolderPart(RowPath(row));
   platform::OpenFolderInFileManager(folder.empty() ? std::string("./") : folder);
+}
+
+void SelectNextProblemAfterSelection() {
+  if (SelectNextProblem(FirstSelectedRow()))
+    EnableListButtons();
 }
 
 void VerifyStartupList() {

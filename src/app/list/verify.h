@@ -25,6 +25,11 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts);
 // after the worker has ended.
 VerdictCounts CountVerdicts();
 
+// Selects only the first row after `after` (wrapping round to the top) whose expected checksum
+// differs or whose file failed, and scrolls it into view. False, with the selection left as it
+// is, when there is none.
+bool SelectNextProblem(int after);
+
 // Appends the files of the checksum list at `listPath` as rows carrying their expected checksums
 // and sets the algorithm and digest-size options to the list's algorithm. Says what went wrong,
 // or which lines were left out. False when no row was added.
@@ -35,5 +40,6 @@ void CompareWithChecksum();
 void CopyChecksumOfSelection();
 void CopyPathOfSelection();
 void OpenFolderOfSelection();
+void SelectNextProblemAfterSelection();
 // The command line's "--verify LIST", once the window is shown.
 void VerifyStartupList();

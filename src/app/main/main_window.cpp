@@ -108,6 +108,8 @@ constexpr MenuEntry kListMenuEntries[] = {
     {kListMenuPosition, MenuOpenFolder, u"tMenuOPENFOLDER", -1},
     {kListMenuPosition, -1, nullptr, -1},
     {kListMenuPosition, MenuRemove, u"tMainDELETE", -1},
+    {kListMenuPosition, -1, nullptr, -1},
+    {kListMenuPosition, MenuNextProblem, u"tMenuNEXTPROBLEM", -1},
 };
 
 constexpr MenuEntry kFixedMenuEntries[] = {
