@@ -20,6 +20,7 @@ namespace {
 struct RowExtra {
   std::optional<Digest> expected;
   RowFailure failure;
+  bool unconfirmed = false;  // the expected value's algorithm is only a guess
 };
 
 struct Row {
@@ -79,7 +80,13 @@ void DropEmptyExtra(Row& row) {
 Verdict VerdictOf(const Row& row) {
   const std::optional<Digest>& expected = ExpectedOf(row);
   const std::optional<Digest> computed = DigestOf(row);
-  return CompareDigests(expected ? &*expected : nullptr, computed ? &*computed : nullptr);
+  const Verdict verdict =
+      CompareDigests(expected ? &*expected : nullptr, computed ? &*computed : nullptr);
+  // A value of a guessed algorithm proves nothing either way.
+  const bool unconfirmed = row.extra != nullptr && row.extra->unconfirmed;
+  if (unconfirmed && (verdict == Verdict::Match || verdict == Verdict::Mismatch))
+    return Verdict::NotChecked;
+  return verdict;
 }
 
 constexpr int kImageOfState[] = {ImageRowQueued, ImageRowBusy, ImageRowDone, ImageRowFailed};
@@ -153,6 +160,7 @@ class RowStore : public platform::ListSource {
     std::optional<Digest> expected;
     std::optional<Digest> computed;
     Verdict verdict = Verdict::None;
+    bool unconfirmed = false;
     const char16_t* failureKey = nullptr;
     {
       std::lock_guard lock(mutex_);
@@ -164,6 +172,7 @@ class RowStore : public platform::ListSource {
       expected = ExpectedOf(*at);
       computed = DigestOf(*at);
       verdict = VerdictOf(*at);
+      unconfirmed = at->extra != nullptr && at->extra->unconfirmed;
     }
     if (failureKey != nullptr)
       return LookupText(failureKey);
@@ -175,8 +184,9 @@ class RowStore : public platform::ListSource {
              valueLine(u"tInfoCOMPUTED", *computed);
     if (verdict == Verdict::NotChecked) {
       const AlgorithmInfo* info = FindAlgorithm(expected->algorithm);
-      return LookupText(u"tInfoNOTCHECKED") + u"\n" + valueLine(u"tInfoEXPECTED", *expected) +
-             u" (" + platform::Utf8ToUtf16(info != nullptr ? info->tag : "") + u")";
+      return LookupText(unconfirmed ? u"tInfoUNCONFIRMED" : u"tInfoNOTCHECKED") + u"\n" +
+             valueLine(u"tInfoEXPECTED", *expected) + u" (" +
+             platform::Utf8ToUtf16(info != nullptr ? info->tag : "") + u")";
     }
     return {};
   }
@@ -378,12 +388,19 @@ void SetRowFailed(int row, const RowFailure& failure) {
   });
 }
 
-void SetRowExpected(int row, const Digest& expected) {
+void SetRowExpected(int row, const Digest& expected, bool confirmed) {
   g_rows.Change(row, [&](Row& at) {
-    if (ExpectedOf(at) == expected)
+    if (ExpectedOf(at) == expected && (at.extra->unconfirmed == !confirmed))
       return false;
     ExtraOf(at).expected = expected;
+    at.extra->unconfirmed = !confirmed;
     return true;
+  });
+}
+
+bool RowExpectedConfirmed(int row) {
+  return g_rows.Read(row, [](const Row* at) {
+    return at == nullptr || at->extra == nullptr || !at->extra->unconfirmed;
   });
 }
 

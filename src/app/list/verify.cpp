@@ -8,6 +8,7 @@
 
 #include "checksum/checksum_list.h"
 #include "checksum/digest.h"
+#include "checksum/file_checksum.h"
 #include "checksum/path_text.h"
 #include "dialogs/message_dialog.h"
 #include "file_list/file_list.h"
@@ -100,6 +101,61 @@ void CopyOfSelection(std::u16string (*valueOf)(int row)) {
     platform::SetClipboardText(text);
 }
 
+// Why the list at `path` cannot be taken, before reading it; nullptr when it may be read.
+const char16_t* ReasonListCannotBeRead(const std::string& path) {
+  switch (platform::KindOfPath(path)) {
+    case platform::PathKind::Missing:
+      return u"tInfoLISTMISSING";
+    case platform::PathKind::Folder:
+      return u"tInfoLISTFOLDER";
+    case platform::PathKind::Other:
+      return u"tInfoFAILNOTREGULAR";
+    case platform::PathKind::File:
+      break;
+  }
+  const int64_t size = platform::FileSize(path).value_or(0);
+  if (size == 0)
+    return u"tInfoLISTEMPTY";
+  if (static_cast<uint64_t>(size) > kMaxChecksumListBytes)
+    return u"tInfoLISTTOOLARGE";
+  return nullptr;
+}
+
+// The algorithms of the window that give checksums of `algorithm`'s length: SHA2 and SHA3 share
+// theirs.
+std::vector<Algorithm> AlgorithmsOfSameLength(Algorithm algorithm) {
+  std::vector<Algorithm> found;
+  for (const AlgorithmInfo& info : Algorithms()) {
+    if (info.windowAlgorithm >= 0 && DigestBytes(info.id) == DigestBytes(algorithm))
+      found.push_back(info.id);
+  }
+  return found;
+}
+
+// The algorithm of a list whose checksums carry no name of it: the first of those of that length
+// that gives a listed value for one of the first files that exist (at most three). When none
+// does, `confirmed` turns false and the guess from the length stays.
+Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
+  const std::vector<Algorithm> candidates = AlgorithmsOfSameLength(list.algorithm);
+  if (candidates.size() < 2)
+    return list.algorithm;  // the length names one algorithm: nothing to confirm
+  constexpr int kFilesTried = 3;
+  int tried = 0;
+  for (const ListEntry& entry : list.entries) {
+    if (tried == kFilesTried)
+      break;
+    if (platform::KindOfPath(entry.path) != platform::PathKind::File)
+      continue;
+    ++tried;
+    for (const Algorithm candidate : candidates) {
+      if (DigestOfFile(entry.path, candidate).checksum == entry.checksum)
+        return candidate;
+    }
+  }
+  confirmed = false;
+  return list.algorithm;
+}
+
 }  // namespace
 
 std::u16string NormalisedChecksum(std::u16string_view typed) {
@@ -126,6 +182,8 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
   // if they had been.
   if (counts.notChecked > 0)
     line += u", " + NumberToUtf16(counts.notChecked) + u" " + LookupText(u"tInfoNOTCHECKEDCOUNT");
+  if (counts.unconfirmed > 0)
+    line += u"\\n" + LookupText(u"tInfoUNCONFIRMED") + u"\t" + NumberToUtf16(counts.unconfirmed);
   return line;
 }
 
@@ -144,6 +202,8 @@ VerdictCounts CountVerdicts() {
         break;
       case Verdict::NotChecked:
         counts.notChecked += 1;
+        if (!RowExpectedConfirmed(row))
+          counts.unconfirmed += 1;
         break;
       case Verdict::None:
       case Verdict::Failed:
@@ -174,11 +234,27 @@ bool SelectNextProblem(int after) {
 }
 
 bool VerifyWithList(const std::string& listPath) {
-  const std::optional<ChecksumList> list = ReadChecksumList(listPath);
-  if (!list || list->entries.empty()) {
-    ShowWarning(LookupText(u"tReqLISTERROR"));
+  if (ListNameSaysBlake3(listPath)) {
+    ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
     return false;
   }
+  const char16_t* reason = ReasonListCannotBeRead(listPath);
+  std::optional<ChecksumList> list;
+  if (reason == nullptr) {
+    list = ReadChecksumList(listPath);
+    if (!list)
+      reason = u"tInfoLISTUNREADABLE";
+    else if (list->entries.empty())
+      reason = u"tInfoLISTNOLINE";
+  }
+  if (reason != nullptr) {
+    const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
+    ShowWarning(LookupText(u"tReqLISTERROR") + u"\\n\\n" + name + u"\\n" + LookupText(reason));
+    return false;
+  }
+  bool confirmed = true;
+  if (list->algorithmFromLength)
+    list->algorithm = ConfirmedListAlgorithm(*list, confirmed);
   const AlgorithmInfo* info = FindAlgorithm(list->algorithm);
   if (info == nullptr || info->windowAlgorithm < 0) {
     ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
@@ -198,7 +274,7 @@ bool VerifyWithList(const std::string& listPath) {
     if (added)
       AddRow(entry.path);
     if (const std::optional<Digest> expected = DigestFromHex(list->algorithm, entry.checksum))
-      SetRowExpected(found->second, *expected);
+      SetRowExpected(found->second, *expected, confirmed);
   }
   EndAddingRows();
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));

@@ -351,31 +351,96 @@ TEST_F(VerifyTest, MixedOrDamagedListsKeepTheirGoodLinesAndSayWhatWasLeftOut) {
                               FixtureText(u"tInfoOTHERALGORITHM") + u"\t1");
 }
 
-TEST_F(VerifyTest, ListsThatGiveNothingToCheckAddNoRowsAndWarn) {
+// A list that gives nothing to check adds no rows and names itself and the reason.
+TEST_F(VerifyTest, ListsThatGiveNothingToCheckAddNoRowsAndSayWhy) {
+  ASSERT_EQ(mkfifo(temp.PathOf("pipe.md5").c_str(), 0600), 0);
+  temp.MakeFolder("folder.md5");
+  const std::string tooLarge = temp.WriteFile("huge.sha256", "");
+  ASSERT_EQ(truncate(tooLarge.c_str(), static_cast<off_t>(kMaxChecksumListBytes) + 1), 0);
   const struct {
     const char* name;
-    std::optional<std::string> content;  // nothing: no such file
-    const char16_t* warning;
+    std::optional<std::string> content;  // nothing: made above, or no such file
+    const char16_t* reason;
   } cases[] = {
-      {"missing.sha256", std::nullopt, u"tReqLISTERROR"},
-      {"empty.sha256", "\n; nothing here\n", u"tReqLISTERROR"},
-      {"blake.txt", "BLAKE2b (a) = " + std::string(128, 'a') + "\n", u"tReqLISTUNSUPPORTED"},
+      {"missing.sha256", std::nullopt, u"tInfoLISTMISSING"},
+      {"folder.md5", std::nullopt, u"tInfoLISTFOLDER"},
+      {"pipe.md5", std::nullopt, u"tInfoFAILNOTREGULAR"},
+      {"empty.sha256", "", u"tInfoLISTEMPTY"},
+      {"comments.sha256", "\n; nothing here\n", u"tInfoLISTNOLINE"},
+      {"huge.sha256", std::nullopt, u"tInfoLISTTOOLARGE"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string path = c.content ? temp.WriteFile(c.name, *c.content) : temp.PathOf(c.name);
     ClearShownMessageDialogs();
     ScriptMessageDialogAnswers({0});
-    EXPECT_FALSE(VerifyWithList(path)) << c.name;
-    EXPECT_EQ(Rows(), 0) << c.name;
-    EXPECT_EQ(LastDialog(), FixtureText(c.warning)) << c.name;
-    EXPECT_FALSE(platform::IsControlEnabled(MainWindow, CalculateButton)) << c.name;
+    EXPECT_FALSE(VerifyWithList(path));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(LastDialog(), FixtureText(u"tReqLISTERROR") + u"\\n\\n" +
+                                platform::Utf8ToUtf16(c.name) + u"\\n" + FixtureText(c.reason));
+    EXPECT_FALSE(platform::IsControlEnabled(MainWindow, CalculateButton));
   }
-  // A folder or a FIFO in place of the list is refused the same way, without waiting.
-  ASSERT_EQ(mkfifo(temp.PathOf("pipe.md5").c_str(), 0600), 0);
-  for (const std::string& path : {temp.MakeFolder("folder.md5"), temp.PathOf("pipe.md5")}) {
+}
+
+// Lists of algorithms Sumvane does not compute are refused as such, by tag or by name: a BLAKE3
+// list has SHA-256's length and would otherwise be read as SHA-256 and every file "differ".
+TEST_F(VerifyTest, ListsOfAlgorithmsNotOfferedAreRefusedByTagOrName) {
+  const std::string blake3Line = std::string(64, 'a') + "  a\n";
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"tagged.txt", "BLAKE2b (a) = " + std::string(128, 'a') + "\n"},
+      {"release.b2", std::string(128, 'a') + "  a\n"},
+      {"release.b3", blake3Line},
+      {"B3SUMS", blake3Line},
+      {"b3sums.txt", blake3Line},
+      {"image.iso.blake3", blake3Line},
+      {"Blake3-Checksums", blake3Line},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearShownMessageDialogs();
     ScriptMessageDialogAnswers({0});
-    EXPECT_FALSE(VerifyWithList(path)) << path;
+    EXPECT_FALSE(VerifyWithList(temp.WriteFile(c.name, c.content)));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(LastDialog(), FixtureText(u"tReqLISTUNSUPPORTED"));
   }
+}
+
+// Untagged values in a list whose name says nothing: their length fits SHA2 and SHA3 alike, so
+// the first files decide. A list whose values neither gives (here BLAKE2b-512, with SHA-512's
+// length) is never compared, and the summary says its algorithm could not be confirmed.
+TEST_F(VerifyTest, ListAlgorithmGuessedFromTheLengthIsConfirmedOnTheFirstFiles) {
+  constexpr char kSha3_256Abc[] =
+      "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532";
+  constexpr char kBlake2b512Abc[] =
+      "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533"
+      "cc9518d38aa8dbf1925ab92386edd4009923";
+  temp.WriteFile("s3/a", "abc");
+  ASSERT_TRUE(VerifyWithList(temp.WriteFile(
+      "s3/CHECKSUMS", std::string(kSha3_256Abc) + "  missing\n" + kSha3_256Abc + "  a\n")));
+  EXPECT_TRUE(platform::IsControlChecked(MainWindow, Sha3Option));
+  EXPECT_TRUE(platform::IsControlChecked(MainWindow, Bits256Option));
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  EXPECT_EQ(RowVerdict(1), Verdict::Match);
+  ClearRows();
+
+  temp.WriteFile("b2/a", "abc");
+  ASSERT_TRUE(
+      VerifyWithList(temp.WriteFile("b2/CHECKSUMS", std::string(kBlake2b512Abc) + "  a\n")));
+  ASSERT_FALSE(RowExpectedConfirmed(0));
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  EXPECT_EQ(RowVerdict(0), Verdict::NotChecked);
+  EXPECT_EQ(Image(0), ImageRowDone);
+  EXPECT_TRUE(RowNote(0).starts_with(FixtureText(u"tInfoUNCONFIRMED")));
+  EXPECT_EQ(LastDialog(), BaseSummary(u"1\\1", u"0") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
+                              u"\t0 " + FixtureText(u"tInfoMATCH") + u", 0 " +
+                              FixtureText(u"tInfoDIFFER") + u", 1 " +
+                              FixtureText(u"tInfoNOTCHECKEDCOUNT") + u"\\n" +
+                              FixtureText(u"tInfoUNCONFIRMED") + u"\t1");
 }
 
 TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
