@@ -635,6 +635,25 @@ INSTANTIATE_TEST_SUITE_P(GnuAndBsd, SaveListFormTest,
                                                       "SHA256 (top) = %s\n"}),
                          CaseName());
 
+// A list saved after a check hands on only checksums worth trusting: a file that differs from its
+// expected checksum is left out with the failed ones, and rows never calculated are counted as
+// such, not as checksum errors.
+TEST_F(SaveListTest, ListLeavesOutDifferingFailedAndUncalculatedRowsAndCountsEachKind) {
+  ASSERT_TRUE(VerifyWithList(WriteSha256List()));  // good, bad (differs), gone (fails)
+  ComputeWithSha256();
+  AddRow(temp.path() + "dl/added-later");
+  platform::ScriptFileDialogAnswers({{temp.path() + "dl/out"}});
+  platform::ScriptSaveFilterChoice(2);
+  ScriptMessageDialogAnswers({0});
+  SaveResults();
+  EXPECT_EQ(ReadFileBytes(temp.path() + "dl/out.sha256"), std::string(kSha256Abc) + "  good\n");
+  const std::u16string files = u" " + FixtureText(u"tInfoFILES");
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqSAVELEFTOUT") + u"\\n\\n" +
+                              FixtureText(u"tInfoERRORCALCULATE") + u"\t1" + files + u"\\n" +
+                              FixtureText(u"tInfoNOTCALCULATED") + u"\t1" + files + u"\\n" +
+                              FixtureText(u"tInfoLEFTOUTDIFFER") + u"\t1" + files);
+}
+
 TEST_F(SaveListTest, SavedGnuListPassesTheSystemsChecker) {
   if (std::system("command -v sha256sum >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "sha256sum is not installed";
