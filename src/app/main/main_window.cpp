@@ -123,6 +123,13 @@ constexpr MenuEntry kFixedMenuEntries[] = {
     {kHelpMenu, MenuWeb, u"tMenuOPENWEB", ImageWeb},
 };
 
+// What an empty list says can be done with it, in the current language.
+void SetEmptyListHint() {
+  platform::ListSetEmptyHint(
+      MainWindow, FileList,
+      LookupText(u"tInfoEMPTYHINT") + u"\n" + LookupText(u"tInfoEMPTYHINTVERIFY"));
+}
+
 // The texts of the window that its control table does not carry.
 constexpr char16_t kSourceToolTipKey[] = u"tMainSOURCETIP";
 constexpr const char16_t* kListHeaderKeys[] = {u"tMainFILENAME", u"tMainHASH"};
@@ -245,6 +252,7 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
+  SetEmptyListHint();
   ShowRowsInFileList();
   BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
@@ -280,4 +288,5 @@ void RelabelMainWindow() {
   platform::SetControlToolTip(MainWindow, SourceField, LookupText(kSourceToolTipKey));
   for (int column = 0; column < static_cast<int>(std::size(kListHeaderKeys)); ++column)
     platform::ListSetHeader(MainWindow, FileList, column, LookupText(kListHeaderKeys[column]));
+  SetEmptyListHint();
 }
