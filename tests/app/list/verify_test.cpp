@@ -412,14 +412,13 @@ TEST_F(VerifyTest, ListsOfAlgorithmsNotOfferedAreRefusedByTagOrName) {
 // the first files decide. A list whose values neither gives (here BLAKE2b-512, with SHA-512's
 // length) is never compared, and the summary says its algorithm could not be confirmed.
 TEST_F(VerifyTest, ListAlgorithmGuessedFromTheLengthIsConfirmedOnTheFirstFiles) {
-  constexpr char kSha3_256Abc[] =
-      "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532";
+  constexpr char kSha3256Abc[] = "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532";
   constexpr char kBlake2b512Abc[] =
       "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533"
       "cc9518d38aa8dbf1925ab92386edd4009923";
   temp.WriteFile("s3/a", "abc");
   ASSERT_TRUE(VerifyWithList(temp.WriteFile(
-      "s3/CHECKSUMS", std::string(kSha3_256Abc) + "  missing\n" + kSha3_256Abc + "  a\n")));
+      "s3/CHECKSUMS", std::string(kSha3256Abc) + "  missing\n" + kSha3256Abc + "  a\n")));
   EXPECT_TRUE(platform::IsControlChecked(MainWindow, Sha3Option));
   EXPECT_TRUE(platform::IsControlChecked(MainWindow, Bits256Option));
   ScriptMessageDialogAnswers({0});
