@@ -151,6 +151,10 @@ struct JobSpec {
 
 void ChecksumWorker(const JobSpec& spec);
 
+std::u16string CancellingText() {
+  return LookupText(u"tProgCANCELLING");
+}
+
 void PostJobFinished() {
   platform::PostEvent({platform::EventKind::Custom, MainWindow, EventJobFinished, {}});
 }
@@ -280,11 +284,28 @@ void SetWorkerStepHookForTests(void (*hook)(int row)) {
 
 void RequestCancel() {
   PauseJob();
-  if (ShowMessageDialog(AppState.QuestionPreset, LookupText(u"tReqCANCEL")) == 1) {
+  const auto asked = std::chrono::steady_clock::now();
+  const bool cancel = ShowMessageDialog(AppState.QuestionPreset, LookupText(u"tReqCANCEL")) == 1;
+  {
+    // The job stood still while the question was open: that time is no part of its rate.
+    std::lock_guard lock(g_meter.mutex);
+    g_meter.start += std::chrono::steady_clock::now() - asked;
+  }
+  if (cancel) {
     AppState.CancelRequested = 1;
     AppState.JobCancelled = 1;
+    // The current file is still finished; until then the bar says the answer was heard.
+    if (AppState.JobRunning == 1)
+      platform::SetProgressText(MainWindow, JobProgress, CancellingText());
   }
   ResumeJob();
+}
+
+int64_t JobRunningMs() {
+  std::lock_guard lock(g_meter.mutex);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               g_meter.start)
+      .count();
 }
 
 void PauseJob() {
@@ -334,7 +355,10 @@ void RefreshJobProgress() {
     platform::SetProgressFraction(MainWindow, JobProgress, row,
                                   static_cast<int>(reading.currentRowPermille));
   }
-  platform::SetProgressText(MainWindow, JobProgress, ProgressBarText(ComputeJobProgress(reading)));
+  const bool cancelling = AppState.CancelRequested.load() == 1 && !CancellingText().empty();
+  platform::SetProgressText(
+      MainWindow, JobProgress,
+      cancelling ? CancellingText() : ProgressBarText(ComputeJobProgress(reading)));
 }
 
 void FinishJob() {
@@ -362,10 +386,14 @@ void FinishJob() {
   SetOptionsEnabled(kBitsOptions, std::size(kBitsOptions),
                     AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3);
   // Rows with an expected checksum get their verdict; only then does the summary grow a line.
+  const VerdictCounts verdicts = CountVerdicts();
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(), RowCount(),
                  AppState.FilesFailed.load()) +
-      VerificationSummaryLine(CountVerdicts());
+      VerificationSummaryLine(verdicts);
+  // A check that found problems leaves the first of them in view, selected, under the summary.
+  if (verdicts.expected > 0)
+    SelectNextProblem(-1);
   ShowMessageDialog(AppState.NoticePreset, summary);
   AppState.JobCancelled = 0;
 }

@@ -13,6 +13,9 @@ void RefreshJobProgress();
 // Holds the worker at its next safe point while a question is open; never blocks the caller.
 void PauseJob();
 void ResumeJob();
+// How long the running job has worked, in milliseconds, not counting the time a cancel question
+// was open. Any thread.
+int64_t JobRunningMs();
 
 // The notice at the end of a job. Its line breaks are the two characters backslash and n,
 // which the message dialog turns into real ones.

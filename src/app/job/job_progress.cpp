@@ -11,12 +11,17 @@ namespace {
 constexpr int64_t kMinimumMsForRate = 1000;
 constexpr int64_t kBytesPerMegabyte = 1000 * 1000;
 
-// The language's text for `key` with "%1" replaced by `value`; empty when the language lacks it.
-std::u16string Filled(const char16_t* key, const std::u16string& value) {
+// The language's text for `key` with "%1" replaced by `value` and "%2" by `second`; empty when
+// the language lacks it.
+std::u16string Filled(const char16_t* key, const std::u16string& value,
+                      const std::u16string& second = {}) {
   std::u16string text = LookupText(key);
   const size_t at = text.find(u"%1");
   if (at != std::u16string::npos)
     text.replace(at, 2, value);
+  const size_t secondAt = text.find(u"%2");
+  if (secondAt != std::u16string::npos)
+    text.replace(secondAt, 2, second);
   return text;
 }
 
@@ -36,6 +41,9 @@ JobProgressFigures ComputeJobProgress(const JobMeterReading& reading) {
     const int64_t inRow =
         rows < reading.rowsTotal ? std::clamp<int64_t>(reading.currentRowPermille, 0, 1000) : 0;
     progress.permille = (rows * 1000 + inRow) / reading.rowsTotal;
+    // The fill stands in the row after those done; once all are done, in the last.
+    progress.file = std::min(rows + 1, reading.rowsTotal);
+    progress.files = reading.rowsTotal;
   }
   progress.permille = std::clamp<int64_t>(progress.permille, 0, 1000);
   if (reading.elapsedMs >= kMinimumMsForRate && reading.bytesDone > 0) {
@@ -59,10 +67,17 @@ std::u16string DurationText(int64_t seconds) {
 }
 
 std::u16string ProgressBarText(const JobProgressFigures& progress) {
-  const std::u16string percent = platform::NumberToUtf16(progress.permille / 10);
-  std::u16string text = Filled(u"tProgPERCENT", percent);
-  if (text.empty())
-    text = percent + u" %";
+  std::u16string text;
+  if (progress.files > 0) {
+    text = Filled(u"tProgFILE", platform::NumberToUtf16(progress.file),
+                  platform::NumberToUtf16(progress.files));
+  }
+  if (text.empty()) {
+    const std::u16string percent = platform::NumberToUtf16(progress.permille / 10);
+    text = Filled(u"tProgPERCENT", percent);
+    if (text.empty())
+      text = percent + u" %";
+  }
   constexpr std::u16string_view kSeparator = u" \u00B7 ";
   if (progress.bytesPerSecond >= 0) {
     const int64_t megabytes = progress.bytesPerSecond / kBytesPerMegabyte;

@@ -18,6 +18,8 @@ struct JobProgressFigures {
   int64_t permille = 0;         // 0 … 1000
   int64_t bytesPerSecond = -1;  // -1 while not yet known
   int64_t secondsLeft = -1;     // -1 while not yet known
+  int64_t file = 0;             // the file the fill is in, counted from 1
+  int64_t files = 0;            // the rows of the job; 0: the text shows the percentage
   bool operator==(const JobProgressFigures&) const = default;
 };
 
@@ -27,8 +29,9 @@ struct JobProgressFigures {
 // are not wild, and the time left also waits for the total.
 JobProgressFigures ComputeJobProgress(const JobMeterReading& reading);
 
-// "37 % · 812 MB/s · 0:12 left" in the current language. Parts whose text the language lacks
-// are left out, so a language without them shows just the percentage.
+// "File 4 of 10 · 812 MB/s · 0:12 left" in the current language: what the fill counts, then what
+// the bytes tell. Parts whose text the language lacks are left out; without the file text (or
+// without files) the percentage leads instead.
 std::u16string ProgressBarText(const JobProgressFigures& progress);
 // "0:07", "12:34", "1:02:03".
 std::u16string DurationText(int64_t seconds);

@@ -45,16 +45,28 @@ std::u16string ListFileExtension() {
   return info != nullptr ? platform::Utf8ToUtf16(info->name) : u"txt";
 }
 
-// Every computed row as a line of the list; rows without a checksum cannot be checked by anyone,
-// so they are left out and counted.
-std::string ListFormText(ListForm form, const std::string& listFolder, int64_t& leftOut) {
+// The rows a saved list leaves out, by why.
+struct LeftOut {
+  int64_t failed = 0;         // no checksum could be computed
+  int64_t notCalculated = 0;  // never computed (added after the job, or the job was cancelled)
+  int64_t differing = 0;      // computed, but not the checksum they were expected to have
+};
+
+// Every computed row as a line of the list. Rows without a checksum cannot be checked by anyone,
+// and a row that differs from its expected checksum would hand on a damaged file's checksum as
+// if it were good: both are left out and counted.
+std::string ListFormText(ListForm form, const std::string& listFolder, LeftOut& leftOut) {
   std::vector<ListRow> rows;
-  leftOut = 0;
+  leftOut = {};
   const int count = RowCount();
   for (int row = 0; row < count; ++row) {
     const std::optional<Digest> digest = RowDigest(row);
     if (!digest) {
-      ++leftOut;
+      ++(RowStateOf(row) == RowState::Failed ? leftOut.failed : leftOut.notCalculated);
+      continue;
+    }
+    if (RowVerdict(row) == Verdict::Mismatch) {
+      ++leftOut.differing;
       continue;
     }
     rows.push_back({RowPath(row), HexOfDigest(*digest)});
@@ -95,17 +107,25 @@ void SaveResults() {
   // Written beside the target and renamed over it, so a failure leaves any old file whole. Names
   // keep their own bytes, so each saved line names a file that exists, as other checksum tools
   // on this system write them.
-  int64_t leftOut = 0;
+  LeftOut leftOut;
   const std::string content = asList ? ListFormText(kListForms[listForm], FolderPart(name), leftOut)
                                      : ListResultText(ResultPathForm::NativeBytes);
   const bool saved = platform::WriteFileAtomically(name, content);
   platform::SetWindowEnabled(MainWindow, true);
-  if (saved && leftOut > 0) {
-    ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqSAVELEFTOUT") + u"\\n\\n" +
-                                                 LookupText(u"tInfoERRORCALCULATE") + u"\t" +
-                                                 platform::NumberToUtf16(leftOut) + u" " +
-                                                 LookupText(u"tInfoFILES"));
+  const std::pair<const char16_t*, int64_t> leftOutLines[] = {
+      {u"tInfoERRORCALCULATE", leftOut.failed},
+      {u"tInfoNOTCALCULATED", leftOut.notCalculated},
+      {u"tInfoLEFTOUTDIFFER", leftOut.differing},
+  };
+  std::u16string leftOutText;
+  for (const auto& [key, count] : leftOutLines) {
+    if (count > 0) {
+      leftOutText += u"\\n" + LookupText(key) + u"\t" + platform::NumberToUtf16(count) + u" " +
+                     LookupText(u"tInfoFILES");
+    }
   }
+  if (saved && !leftOutText.empty())
+    ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqSAVELEFTOUT") + u"\\n" + leftOutText);
   if (!saved) {
     MessageDialogSpec warning = AppState.NoticePreset;
     warning.Image = ImageWarning;

@@ -1,6 +1,7 @@
 #include "list/rows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -19,6 +20,7 @@ namespace {
 struct RowExtra {
   std::optional<Digest> expected;
   RowFailure failure;
+  bool unconfirmed = false;  // the expected value's algorithm is only a guess
 };
 
 struct Row {
@@ -78,10 +80,46 @@ void DropEmptyExtra(Row& row) {
 Verdict VerdictOf(const Row& row) {
   const std::optional<Digest>& expected = ExpectedOf(row);
   const std::optional<Digest> computed = DigestOf(row);
-  return CompareDigests(expected ? &*expected : nullptr, computed ? &*computed : nullptr);
+  const Verdict verdict =
+      CompareDigests(expected ? &*expected : nullptr, computed ? &*computed : nullptr);
+  // A value of a guessed algorithm proves nothing either way.
+  const bool unconfirmed = row.extra != nullptr && row.extra->unconfirmed;
+  if (unconfirmed && (verdict == Verdict::Match || verdict == Verdict::Mismatch))
+    return Verdict::NotChecked;
+  return verdict;
 }
 
 constexpr int kImageOfState[] = {ImageRowQueued, ImageRowBusy, ImageRowDone, ImageRowFailed};
+
+// Why a row failed, in the words of its tool tip, by DigestFailure.
+constexpr const char16_t* kFailureKeys[] = {
+    nullptr,                  // None
+    u"tInfoFAILUNSUPPORTED",  // Unsupported
+    u"tInfoFAILMISSING",      // Missing
+    u"tInfoFAILFOLDER",       // Folder
+    u"tInfoFAILNOTREGULAR",   // NotRegularFile
+    u"tInfoFAILREAD",         // Unreadable, unless its errno says more
+    u"tInfoFAILCHANGED",      // Changed
+};
+// An Unreadable failure whose errno names a cause the user can act on.
+constexpr struct {
+  int error;
+  const char16_t* key;
+} kUnreadableKeys[] = {
+    {EACCES, u"tInfoFAILDENIED"},   {EPERM, u"tInfoFAILDENIED"},  {ENOENT, u"tInfoFAILMISSING"},
+    {ENOTDIR, u"tInfoFAILMISSING"}, {EISDIR, u"tInfoFAILFOLDER"},
+};
+
+const char16_t* FailureKey(const RowFailure& failure) {
+  if (failure.cause == DigestFailure::Unreadable) {
+    for (const auto& known : kUnreadableKeys) {
+      if (known.error == failure.error)
+        return known.key;
+    }
+  }
+  const auto cause = static_cast<size_t>(failure.cause);
+  return cause < std::size(kFailureKeys) ? kFailureKeys[cause] : u"tInfoFAILREAD";
+}
 
 class RowStore : public platform::ListSource {
  public:
@@ -108,23 +146,36 @@ class RowStore : public platform::ListSource {
     const Row* at = Find(row);
     if (at == nullptr)
       return -1;
-    if (at->state == RowState::Done && VerdictOf(*at) == Verdict::Mismatch)
-      return ImageRowMismatch;
+    // Only a real match is shown as verified: a value of another algorithm proves nothing.
+    if (at->state == RowState::Done) {
+      const Verdict verdict = VerdictOf(*at);
+      if (verdict == Verdict::Mismatch)
+        return ImageRowMismatch;
+      if (verdict == Verdict::Match)
+        return ImageRowVerified;
+    }
     return kImageOfState[static_cast<size_t>(at->state)];
   }
   std::u16string RowNote(int row) const override {
     std::optional<Digest> expected;
     std::optional<Digest> computed;
     Verdict verdict = Verdict::None;
+    bool unconfirmed = false;
+    const char16_t* failureKey = nullptr;
     {
       std::lock_guard lock(mutex_);
       const Row* at = Find(row);
-      if (at == nullptr || at->state != RowState::Done)
+      if (at != nullptr && at->state == RowState::Failed && at->extra != nullptr)
+        failureKey = FailureKey(at->extra->failure);
+      else if (at == nullptr || at->state != RowState::Done)
         return {};
       expected = ExpectedOf(*at);
       computed = DigestOf(*at);
       verdict = VerdictOf(*at);
+      unconfirmed = at->extra != nullptr && at->extra->unconfirmed;
     }
+    if (failureKey != nullptr)
+      return LookupText(failureKey);
     const auto valueLine = [](const char16_t* key, const Digest& digest) {
       return LookupText(key) + u" " + Utf16HexOfDigest(digest);
     };
@@ -133,8 +184,9 @@ class RowStore : public platform::ListSource {
              valueLine(u"tInfoCOMPUTED", *computed);
     if (verdict == Verdict::NotChecked) {
       const AlgorithmInfo* info = FindAlgorithm(expected->algorithm);
-      return LookupText(u"tInfoNOTCHECKED") + u"\n" + valueLine(u"tInfoEXPECTED", *expected) +
-             u" (" + platform::Utf8ToUtf16(info != nullptr ? info->tag : "") + u")";
+      return LookupText(unconfirmed ? u"tInfoUNCONFIRMED" : u"tInfoNOTCHECKED") + u"\n" +
+             valueLine(u"tInfoEXPECTED", *expected) + u" (" +
+             platform::Utf8ToUtf16(info != nullptr ? info->tag : "") + u")";
     }
     return {};
   }
@@ -336,12 +388,19 @@ void SetRowFailed(int row, const RowFailure& failure) {
   });
 }
 
-void SetRowExpected(int row, const Digest& expected) {
+void SetRowExpected(int row, const Digest& expected, bool confirmed) {
   g_rows.Change(row, [&](Row& at) {
-    if (ExpectedOf(at) == expected)
+    if (ExpectedOf(at) == expected && (at.extra->unconfirmed == !confirmed))
       return false;
     ExtraOf(at).expected = expected;
+    at.extra->unconfirmed = !confirmed;
     return true;
+  });
+}
+
+bool RowExpectedConfirmed(int row) {
+  return g_rows.Read(row, [](const Row* at) {
+    return at == nullptr || at->extra == nullptr || !at->extra->unconfirmed;
   });
 }
 

@@ -60,8 +60,10 @@ void SetRowBusy(int row);
 void SetRowDigest(int row, const Digest& digest);
 void SetRowFailed(int row, const RowFailure& failure);
 
-// Main thread.
-void SetRowExpected(int row, const Digest& expected);
+// Main thread. `confirmed` false: the value's algorithm is only a guess that the files could not
+// confirm (a list of SHA2 or SHA3 values without a tag), so the value is never compared.
+void SetRowExpected(int row, const Digest& expected, bool confirmed = true);
+bool RowExpectedConfirmed(int row);
 // The rows that expect a digest, in order, found in one pass.
 std::vector<int> RowsWithExpected();
 // The verdict of a row's computed digest against its expected one.

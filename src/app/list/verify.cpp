@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 #include "checksum/checksum_list.h"
 #include "checksum/digest.h"
+#include "checksum/file_checksum.h"
 #include "checksum/path_text.h"
 #include "dialogs/message_dialog.h"
 #include "language/string_table.h"
@@ -49,6 +51,30 @@ void ShowWarning(const std::u16string& text) {
   ShowMessageDialog(warning, text);
 }
 
+// The language's text for `key` with every "%1" replaced by `value`.
+std::u16string Filled(const char16_t* key, const std::u16string& value) {
+  std::u16string text = LookupText(key);
+  for (size_t at = text.find(u"%1"); at != std::u16string::npos; at = text.find(u"%1", at)) {
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
+
+// The algorithm a pasted value of `hexDigits` digits is taken for. SHA2 and SHA3 share their
+// lengths, so the family chosen in the window is kept when it has that size; otherwise the
+// common algorithm of that length. Every length the window's options can compute resolves here.
+Algorithm AlgorithmOfPastedValue(size_t hexDigits) {
+  const Algorithm chosen = AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits());
+  if (AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3) {
+    const Algorithm sameFamily =
+        AlgorithmOfWindow(AppState.Algorithm, static_cast<int64_t>(hexDigits) * 4);
+    if (DigestBytes(sameFamily) * 2 == hexDigits)
+      return sameFamily;
+  }
+  return AlgorithmOfHexLength(hexDigits, chosen);
+}
+
 std::u16string CountLine(const char16_t* labelKey, int64_t count) {
   return LookupText(labelKey) + u"\t" + platform::NumberToUtf16(count);
 }
@@ -73,6 +99,61 @@ void CopyOfSelection(std::u16string (*valueOf)(int row)) {
   }
   if (!text.empty())
     platform::SetClipboardText(text);
+}
+
+// Why the list at `path` cannot be taken, before reading it; nullptr when it may be read.
+const char16_t* ReasonListCannotBeRead(const std::string& path) {
+  switch (platform::KindOfPath(path)) {
+    case platform::PathKind::Missing:
+      return u"tInfoLISTMISSING";
+    case platform::PathKind::Folder:
+      return u"tInfoLISTFOLDER";
+    case platform::PathKind::Other:
+      return u"tInfoFAILNOTREGULAR";
+    case platform::PathKind::File:
+      break;
+  }
+  const int64_t size = platform::FileSize(path).value_or(0);
+  if (size == 0)
+    return u"tInfoLISTEMPTY";
+  if (static_cast<uint64_t>(size) > kMaxChecksumListBytes)
+    return u"tInfoLISTTOOLARGE";
+  return nullptr;
+}
+
+// The algorithms of the window that give checksums of `algorithm`'s length: SHA2 and SHA3 share
+// theirs.
+std::vector<Algorithm> AlgorithmsOfSameLength(Algorithm algorithm) {
+  std::vector<Algorithm> found;
+  for (const AlgorithmInfo& info : Algorithms()) {
+    if (info.windowAlgorithm >= 0 && DigestBytes(info.id) == DigestBytes(algorithm))
+      found.push_back(info.id);
+  }
+  return found;
+}
+
+// The algorithm of a list whose checksums carry no name of it: the first of those of that length
+// that gives a listed value for one of the first files that exist (at most three). When none
+// does, `confirmed` turns false and the guess from the length stays.
+Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
+  const std::vector<Algorithm> candidates = AlgorithmsOfSameLength(list.algorithm);
+  if (candidates.size() < 2)
+    return list.algorithm;  // the length names one algorithm: nothing to confirm
+  constexpr int kFilesTried = 3;
+  int tried = 0;
+  for (const ListEntry& entry : list.entries) {
+    if (tried == kFilesTried)
+      break;
+    if (platform::KindOfPath(entry.path) != platform::PathKind::File)
+      continue;
+    ++tried;
+    for (const Algorithm candidate : candidates) {
+      if (DigestOfFile(entry.path, candidate).checksum == entry.checksum)
+        return candidate;
+    }
+  }
+  confirmed = false;
+  return list.algorithm;
 }
 
 }  // namespace
@@ -101,6 +182,8 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
   // if they had been.
   if (counts.notChecked > 0)
     line += u", " + NumberToUtf16(counts.notChecked) + u" " + LookupText(u"tInfoNOTCHECKEDCOUNT");
+  if (counts.unconfirmed > 0)
+    line += u"\\n" + LookupText(u"tInfoUNCONFIRMED") + u"\t" + NumberToUtf16(counts.unconfirmed);
   return line;
 }
 
@@ -119,6 +202,8 @@ VerdictCounts CountVerdicts() {
         break;
       case Verdict::NotChecked:
         counts.notChecked += 1;
+        if (!RowExpectedConfirmed(row))
+          counts.unconfirmed += 1;
         break;
       case Verdict::None:
       case Verdict::Failed:
@@ -128,24 +213,68 @@ VerdictCounts CountVerdicts() {
   return counts;
 }
 
+bool SelectNextProblem(int after) {
+  int first = -1;
+  for (const int row : RowsWithExpected()) {
+    const Verdict verdict = RowVerdict(row);
+    if (verdict != Verdict::Mismatch && verdict != Verdict::Failed)
+      continue;
+    if (row > after) {
+      first = row;
+      break;
+    }
+    if (first < 0)
+      first = row;  // the first from the top, should none follow `after`
+  }
+  if (first < 0)
+    return false;
+  platform::ListSelectOnly(MainWindow, FileList, first);
+  platform::FlushPendingUpdates();  // the commands that follow see the new selection
+  return true;
+}
+
 bool VerifyWithList(const std::string& listPath) {
-  const std::optional<ChecksumList> list = ReadChecksumList(listPath);
-  if (!list || list->entries.empty()) {
-    ShowWarning(LookupText(u"tReqLISTERROR"));
+  if (ListNameSaysBlake3(listPath)) {
+    ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
     return false;
   }
+  const char16_t* reason = ReasonListCannotBeRead(listPath);
+  std::optional<ChecksumList> list;
+  if (reason == nullptr) {
+    list = ReadChecksumList(listPath);
+    if (!list)
+      reason = u"tInfoLISTUNREADABLE";
+    else if (list->entries.empty())
+      reason = u"tInfoLISTNOLINE";
+  }
+  if (reason != nullptr) {
+    const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
+    ShowWarning(LookupText(u"tReqLISTERROR") + u"\\n\\n" + name + u"\\n" + LookupText(reason));
+    return false;
+  }
+  bool confirmed = true;
+  if (list->algorithmFromLength)
+    list->algorithm = ConfirmedListAlgorithm(*list, confirmed);
   const AlgorithmInfo* info = FindAlgorithm(list->algorithm);
   if (info == nullptr || info->windowAlgorithm < 0) {
     ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
     return false;
   }
   SelectOptionsFor(*info);
+  // A file already in the list gets the expectation on its row: listed twice, it would be read
+  // twice and counted twice in the verdicts.
+  std::unordered_map<std::string, int> rowOfPath;
+  const int existing = RowCount();
+  rowOfPath.reserve(static_cast<size_t>(existing) + list->entries.size());
+  for (int row = 0; row < existing; ++row)
+    rowOfPath.emplace(RowPath(row), row);
   BeginAddingRows(list->entries.size());
   for (const ListEntry& entry : list->entries) {
-    const int row = RowCount();
-    AddRow(entry.path);
+    const auto [found, added] = rowOfPath.emplace(entry.path, RowCount());
+    if (added)
+      AddRow(entry.path);
     if (const std::optional<Digest> expected = DigestFromHex(list->algorithm, entry.checksum))
-      SetRowExpected(row, *expected);
+      SetRowExpected(found->second, *expected, confirmed);
   }
   EndAddingRows();
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
@@ -177,14 +306,16 @@ void CompareWithChecksum() {
       LookupText(u"tGenOK"), LookupText(u"tMainCANCEL"));
   if (!typed)
     return;
-  // The value's length names its algorithm: the one chosen in the window when it fits, so a
-  // CRC32 pasted under CRC32 stays one, else the usual one of that length.
   const std::u16string checksum = NormalisedChecksum(*typed);
-  const Algorithm algorithm = AlgorithmOfHexLength(
-      checksum.size(), AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits()));
-  const std::optional<Digest> pasted = DigestFromHex(algorithm, checksum);
-  if (!pasted) {
+  if (checksum.empty()) {
     ShowWarning(LookupText(u"tReqNOTCHECKSUM"));
+    return;
+  }
+  // The value's length names its algorithm, preferring what the window has chosen.
+  const std::optional<Digest> pasted =
+      DigestFromHex(AlgorithmOfPastedValue(checksum.size()), checksum);
+  if (!pasted) {
+    ShowWarning(LookupText(u"tReqBADLENGTH"));
     return;
   }
   const int rows = RowCount();
@@ -202,7 +333,15 @@ void CompareWithChecksum() {
     }
     for (const int row : targets)
       SetRowExpected(row, *pasted);
-    ShowNotice(LookupText(u"tReqEXPECTEDSET"));
+    // The next job computes the value's own algorithm, so the files are really compared; the
+    // notice says which one the options were switched to.
+    std::u16string notice = LookupText(u"tReqEXPECTEDSET");
+    if (const AlgorithmInfo* info = FindAlgorithm(pasted->algorithm);
+        info != nullptr && info->windowAlgorithm >= 0) {
+      SelectOptionsFor(*info);
+      notice += u"\\n\\n" + Filled(u"tReqVALUEALGORITHM", platform::Utf8ToUtf16(info->tag));
+    }
+    ShowNotice(notice);
     return;
   }
 
@@ -246,6 +385,11 @@ void OpenFolderOfSelection() {
     return;
   const std::string folder = FolderPart(RowPath(row));
   platform::OpenFolderInFileManager(folder.empty() ? std::string("./") : folder);
+}
+
+void SelectNextProblemAfterSelection() {
+  if (SelectNextProblem(FirstSelectedRow()))
+    EnableListButtons();
 }
 
 void VerifyStartupList() {

@@ -14,7 +14,8 @@ struct VerdictCounts {
   int64_t expected = 0;  // rows that had an expected checksum
   int64_t matched = 0;
   int64_t differing = 0;
-  int64_t notChecked = 0;  // expected a value of another algorithm than the one computed
+  int64_t notChecked = 0;   // expected a value of another algorithm than the one computed
+  int64_t unconfirmed = 0;  // of those, values of a list whose algorithm was only guessed
 };
 
 // The extra line of the job summary, or the empty text when no row had an expected checksum (the
@@ -25,9 +26,17 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts);
 // after the worker has ended.
 VerdictCounts CountVerdicts();
 
+// Selects only the first row after `after` (wrapping round to the top) whose expected checksum
+// differs or whose file failed, and scrolls it into view. False, with the selection left as it
+// is, when there is none.
+bool SelectNextProblem(int after);
+
 // Appends the files of the checksum list at `listPath` as rows carrying their expected checksums
 // and sets the algorithm and digest-size options to the list's algorithm. Says what went wrong,
-// or which lines were left out. False when no row was added.
+// or which lines were left out. False when no row was added. Files already in the list get the
+// list's value on their row rather than a second row. When only the values' length tells the
+// algorithm, the first files that exist (at most three) decide between the algorithms of that
+// length; when none agrees, the values are not compared at all.
 bool VerifyWithList(const std::string& listPath);
 // The context menu's commands.
 void VerifyWithChosenList();
@@ -35,5 +44,6 @@ void CompareWithChecksum();
 void CopyChecksumOfSelection();
 void CopyPathOfSelection();
 void OpenFolderOfSelection();
+void SelectNextProblemAfterSelection();
 // The command line's "--verify LIST", once the window is shown.
 void VerifyStartupList();

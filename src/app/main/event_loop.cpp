@@ -67,6 +67,7 @@ constexpr Command kMenuCommands[] = {
     {MenuCopyPath, CopyPathOfSelection},
     {MenuOpenFolder, OpenFolderOfSelection},
     {MenuRemove, DeleteSelectedRows},
+    {MenuNextProblem, SelectNextProblemAfterSelection},
 };
 
 // The context menu offers what applies to the list and its selection right now, and nothing
@@ -85,6 +86,7 @@ void EnableListMenuItems() {
       {MenuCopyPath, idle && !selected.empty()},
       {MenuOpenFolder, idle && !selected.empty()},
       {MenuRemove, idle && !selected.empty()},
+      {MenuNextProblem, idle && rows > 0},
   };
   for (const auto& [item, enabled] : states)
     platform::SetMenuItemEnabled(MainWindow, item, enabled);

@@ -108,6 +108,8 @@ constexpr MenuEntry kListMenuEntries[] = {
     {kListMenuPosition, MenuOpenFolder, u"tMenuOPENFOLDER", -1},
     {kListMenuPosition, -1, nullptr, -1},
     {kListMenuPosition, MenuRemove, u"tMainDELETE", -1},
+    {kListMenuPosition, -1, nullptr, -1},
+    {kListMenuPosition, MenuNextProblem, u"tMenuNEXTPROBLEM", -1},
 };
 
 constexpr MenuEntry kFixedMenuEntries[] = {
@@ -120,6 +122,13 @@ constexpr MenuEntry kFixedMenuEntries[] = {
     {kHelpMenu, -1, nullptr, -1},
     {kHelpMenu, MenuWeb, u"tMenuOPENWEB", ImageWeb},
 };
+
+// What an empty list says can be done with it, in the current language.
+void SetEmptyListHint() {
+  platform::ListSetEmptyHint(
+      MainWindow, FileList,
+      LookupText(u"tInfoEMPTYHINT") + u"\n" + LookupText(u"tInfoEMPTYHINTVERIFY"));
+}
 
 // The texts of the window that its control table does not carry.
 constexpr char16_t kSourceToolTipKey[] = u"tMainSOURCETIP";
@@ -243,6 +252,7 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
+  SetEmptyListHint();
   ShowRowsInFileList();
   BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
@@ -278,4 +288,5 @@ void RelabelMainWindow() {
   platform::SetControlToolTip(MainWindow, SourceField, LookupText(kSourceToolTipKey));
   for (int column = 0; column < static_cast<int>(std::size(kListHeaderKeys)); ++column)
     platform::ListSetHeader(MainWindow, FileList, column, LookupText(kListHeaderKeys[column]));
+  SetEmptyListHint();
 }

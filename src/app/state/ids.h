@@ -57,6 +57,7 @@ enum MenuItemId : int {
   MenuCopyPath = 1003,
   MenuOpenFolder = 1004,
   MenuRemove = 1005,
+  MenuNextProblem = 1006,
 };
 
 enum ImageId : int {
@@ -74,6 +75,7 @@ enum ImageId : int {
   ImageRowQueued = 12,
   ImageRowFailed = 13,
   ImageRowMismatch = 14,  // computed, but not the expected checksum
+  ImageRowVerified = 15,  // computed with the expected checksum's algorithm, and equal
 };
 
 enum FontId : int {

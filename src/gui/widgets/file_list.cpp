@@ -275,6 +275,17 @@ int64_t ListTextLayoutCount(int window, int control) {
   return record != nullptr && record->view != nullptr ? record->view->TextLayouts() : 0;
 }
 
+void ListSetEmptyHint(int window, int control, const std::u16string& text) {
+  if (auto* record = FindControl(window, control); record && record->view)
+    record->view->SetEmptyHint(internal::ToQString(text));
+}
+
+std::u16string ListShownEmptyHint(int window, int control) {
+  auto* record = FindControl(window, control);
+  return record && record->view ? internal::FromQString(record->view->ShownEmptyHint())
+                                : std::u16string();
+}
+
 void FlushPendingUpdates() {
   if (!IsMainThread())
     return;

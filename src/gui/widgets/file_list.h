@@ -54,6 +54,11 @@ bool AddListContextMenu(int window, int control, int position, int openingEvent)
 // Any thread: makes `row` the only selected row, gives it the focus mark and scrolls it into
 // view, at the next coalesced refresh.
 void ListSelectOnly(int window, int control, int row);
+// Main thread: the text the list shows in its middle while it has no rows (empty: none). Line
+// breaks are real ones.
+void ListSetEmptyHint(int window, int control, const std::u16string& text);
+// The hint as the list draws it right now: empty once it has a row.
+std::u16string ListShownEmptyHint(int window, int control);
 // Applies what other threads changed in rows and progress bars now (normally done coalesced).
 void FlushPendingUpdates();
 

@@ -49,8 +49,24 @@ class GridDelegate : public QStyledItemDelegate {
         .adjusted(margin, 0, -margin, 0);
   }
 
-  // The text a cell shows. Paths lose their middle, so the file name stays readable; checksums
-  // lose their end.
+  // A path fitted into `width`: the folder part gives way first, from its middle, so the file
+  // name stays whole whenever it fits with "…/" before it; only a name too long for that loses
+  // its own middle.
+  static QString ShortenedPath(const QString& path, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(path) <= width)
+      return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash > 0) {
+      const QString name = path.mid(slash);  // with its slash
+      const int room = width - metrics.horizontalAdvance(name);
+      if (room >= metrics.horizontalAdvance(QStringLiteral("\u2026")))
+        return metrics.elidedText(path.left(slash), Qt::ElideMiddle, room) + name;
+    }
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
+  }
+
+  // The text a cell shows. Paths lose their folder part first, so the file name stays readable;
+  // checksums lose their end.
   const ShownCell& Shown(const QStyleOptionViewItem& cell, const QModelIndex& index,
                          const QRect& textRect) const {
     if (shownCells_.size() >= kMostCells)
@@ -61,8 +77,9 @@ class GridDelegate : public QStyledItemDelegate {
       return shown;
     shown.full = cell.text;
     shown.width = width;
-    const Qt::TextElideMode mode = index.column() == 0 ? Qt::ElideMiddle : Qt::ElideRight;
-    shown.shown = cell.fontMetrics.elidedText(cell.text, mode, width);
+    shown.shown = index.column() == 0
+                      ? ShortenedPath(cell.text, cell.fontMetrics, width)
+                      : cell.fontMetrics.elidedText(cell.text, Qt::ElideRight, width);
     shown.laidOut = QStaticText(shown.shown);
     shown.laidOut.setTextFormat(Qt::PlainText);
     QTextOption layout(cell.displayAlignment);

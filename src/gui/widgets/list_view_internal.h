@@ -127,6 +127,17 @@ class FileListView : public QTreeView {
     }
 #endif
   }
+  // An empty list shows what can be done with it, in the middle of the empty view.
+  void paintEvent(QPaintEvent* event) override {
+    QTreeView::paintEvent(event);
+    if (emptyHint_.isEmpty() || model() == nullptr || model()->rowCount() > 0)
+      return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().height();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
+  }
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
       delegate_->Forget();
@@ -189,6 +200,14 @@ class FileListView : public QTreeView {
   QMenu* ContextMenu() const {
     return contextMenu_;
   }
+  void SetEmptyHint(const QString& hint) {
+    emptyHint_ = hint;
+    viewport()->update();
+  }
+  // The hint as the view draws it now: none once there is a row.
+  QString ShownEmptyHint() const {
+    return model() != nullptr && model()->rowCount() == 0 ? emptyHint_ : QString();
+  }
 
  private:
   void ReportActivity() {
@@ -209,6 +228,7 @@ class FileListView : public QTreeView {
   QPointer<QMenu> contextMenu_;
   int openingEvent_ = -1;
   QPoint pendingMenuAt_;
+  QString emptyHint_;
 };
 
 }  // namespace platform::internal

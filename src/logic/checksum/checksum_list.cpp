@@ -130,7 +130,12 @@ struct ParsedLine {
   std::string name;
   std::string checksum;
   Algorithm algorithm = Algorithm::None;
+  bool algorithmFromLength = false;  // untagged, and no hint had that length
 };
+
+bool HintFits(Algorithm hint, size_t hexLength) {
+  return hint != Algorithm::None && DigestBytes(hint) * 2 == hexLength;
+}
 
 // What became of one line: a checksum line, a line of no form we know, or a line of the BSD shape
 // with a tag we do not know (never read as another form: its digits would be taken for a CRC).
@@ -213,6 +218,7 @@ LineVerdict ParseGnuLine(std::string_view line, bool escaped, ListLineReader& re
     return LineVerdict::Malformed;
   parsed.checksum = LowerText(line.substr(0, hexEnd));
   parsed.algorithm = algorithm;
+  parsed.algorithmFromLength = !HintFits(reading.hint, hexEnd);
   return LineVerdict::Parsed;
 }
 
@@ -230,6 +236,7 @@ LineVerdict ParseResultTextLine(std::string_view line, Algorithm hint, ParsedLin
   parsed.name = std::string(line.substr(0, comma));
   parsed.checksum = LowerText(hex);
   parsed.algorithm = algorithm;
+  parsed.algorithmFromLength = !HintFits(hint, hex.size());
   return LineVerdict::Parsed;
 }
 
@@ -348,6 +355,15 @@ Algorithm ListAlgorithmOfName(std::string_view listFileName) {
   return Algorithm::None;
 }
 
+bool ListNameSaysBlake3(std::string_view listFileName) {
+  const std::string name = LowerText(BaseName(listFileName));
+  std::string_view stem = name;
+  if (EndsWith(stem, ".txt"))
+    stem.remove_suffix(4);
+  return EndsWith(stem, ".b3") || EndsWith(stem, ".b3sum") || EndsWith(stem, "b3sums") ||
+         name.find("blake3") != std::string::npos;
+}
+
 ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
                                 Algorithm wanted, bool onlyGnuForms) {
   ListLineReader reader;
@@ -381,8 +397,10 @@ ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEnt
   // No file has a NUL in its name: the name would be cut short there and another file checked.
   if (!taken || parsed.name.empty() || parsed.name.find('\0') != std::string::npos)
     return ListLineKind::Malformed;
-  if (reader.algorithm == Algorithm::None)
+  if (reader.algorithm == Algorithm::None) {
     reader.algorithm = parsed.algorithm;
+    reader.algorithmFromLength = parsed.algorithmFromLength;
+  }
   if (parsed.algorithm != reader.algorithm)
     return ListLineKind::OtherAlgorithm;
   entry.path = ResolvedPath(parsed.name, reader.listFolder);
@@ -431,6 +449,7 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
     start = end + 1;
   }
   list.algorithm = reader.algorithm;
+  list.algorithmFromLength = reader.algorithmFromLength;
   return list;
 }
 
@@ -485,6 +504,7 @@ std::optional<ChecksumList> ReadChecksumList(const std::string& path, Algorithm 
   if (!pending.empty())
     TakeLine(reader, pending, list);
   list.algorithm = reader.algorithm;
+  list.algorithmFromLength = reader.algorithmFromLength;
   return list;
 }
 

@@ -15,6 +15,10 @@
 // "sha512sums.txt" ... None when the name says nothing.
 Algorithm ListAlgorithmOfName(std::string_view listFileName);
 
+// Whether the list's name says BLAKE3 (".b3", "B3SUMS", any name with "blake3"): its checksums
+// have SHA-256's length, and must not be read as such.
+bool ListNameSaysBlake3(std::string_view listFileName);
+
 struct ListEntry {
   std::string name;      // as the list writes it, unescaped (native bytes)
   std::string path;      // the name resolved against the list's folder unless absolute
@@ -24,6 +28,9 @@ struct ListEntry {
 
 struct ChecksumList {
   Algorithm algorithm = Algorithm::None;
+  // The algorithm was only guessed from the length of untagged checksums: neither a tag, the
+  // list's name nor the caller named it (SHA2 and SHA3 share every length).
+  bool algorithmFromLength = false;
   std::vector<ListEntry> entries;
   // Lines that are neither blank, a comment nor a checksum line: how many, and the numbers of the
   // first kMaxListedMalformedLines of them (a damaged list must not cost memory per line).
@@ -66,6 +73,7 @@ enum class ListUntaggedForm { Undecided, TwoColumns, OneSpace };
 
 struct ListLineReader {
   Algorithm algorithm = Algorithm::None;  // wanted, else that of the first checksum line
+  bool algorithmFromLength = false;       // see ChecksumList
   Algorithm nameHint = Algorithm::None;   // what the list's name suggests
   Algorithm hint = Algorithm::None;       // for the line being read
   bool sfvFirst = false;

@@ -75,6 +75,35 @@ TEST_F(ProgressTextTest, ShowsShareRateAndTimeLeftInTheLanguagesWords) {
   EXPECT_EQ(ProgressBarText({999, 400'000, 3}), u"99\u00A0% \u00B7 <1 Mo/s \u00B7 reste 0:03");
 }
 
+// The text counts what the fill counts, files, and adds what the bytes tell.
+TEST_F(ProgressTextTest, CountsTheFileTheFillStandsInThenRateAndTimeLeft) {
+  AppState.StringTable[u"tProgFILE"] = u"File %1 of %2";
+  AppState.StringTable[u"tProgPERCENT"] = u"%1%";
+  AppState.StringTable[u"tProgSPEED"] = u"%1 MB/s";
+  AppState.StringTable[u"tProgLEFT"] = u"%1 left";
+  const struct {
+    const char* name;
+    JobMeterReading reading;
+    std::u16string text;
+  } cases[] = {
+      {"the last file, with rate and time left",
+       {9, 10, 880'000'000, 880'000'000 + 62'480'000'000, 10'000, 400},
+       u"File 10 of 10 \u00B7 88 MB/s \u00B7 11:50 left"},
+      {"before the first row ends, no rate yet", {0, 3, 0, 0, 10}, u"File 1 of 3"},
+      {"all done",
+       {4, 4, 8'000'000, 8'000'000, 4000},
+       u"File 4 of 4 \u00B7 2 MB/s \u00B7 0:00 left"},
+      {"no rows: the percentage", {0, 0, 0, 0, 10}, u"0%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProgressBarText(ComputeJobProgress(c.reading)), c.text);
+  }
+  // A language without the file text falls back to the percentage.
+  AppState.StringTable.erase(u"tProgFILE");
+  EXPECT_EQ(ProgressBarText(ComputeJobProgress({1, 4, 0, 0, 10, 500})), u"37%");
+}
+
 TEST_F(ProgressTextTest, ALanguageWithoutTheTextsShowsJustThePercentage) {
   EXPECT_EQ(ProgressBarText({375, 812'400'000, 12}), u"37 %");
 }

@@ -13,6 +13,7 @@
 #include "job/job.h"
 #include "list/intake.h"
 #include "list/rows.h"
+#include "list/verify.h"
 #include "main/event_loop.h"
 #include "os/text.h"
 #include "os/threads.h"
@@ -323,6 +324,7 @@ TEST_F(JobTest, BarMovesInsideABigFileAndItsTextShowsTheShareItsFillShows) {
   AppState.StringTable[u"tProgPERCENT"] = u"%1%";
   AppState.StringTable[u"tProgSPEED"] = u"%1 MB/s";
   AppState.StringTable[u"tProgLEFT"] = u"%1 left";
+  AppState.StringTable[u"tProgFILE"] = u"File %1 of %2";
   temp.WriteFile("job/a_small", "abc");
   temp.WriteFile("job/b_big", std::string(size_t{64} << 20, 'x'));
   AddPath(temp.path() + "job");
@@ -364,13 +366,12 @@ TEST_F(JobTest, BarMovesInsideABigFileAndItsTextShowsTheShareItsFillShows) {
   // Between the start of row 1 (1000) and the start of a row 2 that does not exist (2000).
   EXPECT_GT(midFilePosition, 1000);
   EXPECT_LT(midFilePosition, 2000);
-  ASSERT_FALSE(midFileText.empty());
-  EXPECT_NE(midFileText.find(u"%"), std::u16string::npos);
+  // The text tells the fill's story: the fill stands in the second row, and the text counts the
+  // second file; the rate and the time left come from the bytes.
+  EXPECT_TRUE(midFileText.starts_with(u"File 2 of 2 \u00B7 "))
+      << platform::Utf16ToUtf8(midFileText);
+  EXPECT_NE(midFileText.find(u" MB/s"), std::u16string::npos);
   EXPECT_NE(midFileText.find(u" left"), std::u16string::npos);
-  // The text tells the fill's story: the share it shows is the share the bar is filled to (the
-  // bytes alone would say the job had barely begun, the tiny first file weighing nothing).
-  const std::u16string percent = midFileText.substr(0, midFileText.find(u'%'));
-  EXPECT_EQ(platform::Utf16ToUtf8(percent), std::to_string(midFilePosition / 2 / 10));
   // The row-boundary values stay as they were: maximum = rows, 0 at the end, no text.
   EXPECT_EQ(platform::ProgressMaximum(MainWindow, JobProgress), 2);
   EXPECT_EQ(platform::ProgressValue(MainWindow, JobProgress), 0);
@@ -391,6 +392,77 @@ TEST_F(JobTest, BarFractionIsDroppedOnceTheBarHasLeftItsRow) {
   EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 2000);
   platform::SetProgressFraction(MainWindow, JobProgress, 2, 5000);  // never a whole step
   EXPECT_EQ(platform::ProgressPosition(MainWindow, JobProgress), 2999);
+}
+
+// A correct SHA-256 pasted while CRC32 is chosen switches the options to SHA-256, so the job
+// really compares it, and the file is reported intact.
+TEST_F(JobTest, PastedSha256UnderCrc32EndsAsAMatch) {
+  temp.WriteFile("dl/alpha.iso", "abc");
+  AddPath(temp.path() + "dl/alpha.iso");
+  ASSERT_TRUE(platform::IsControlChecked(MainWindow, Crc32Option));
+  platform::ScriptTextInputAnswers(
+      {u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"});
+  ScriptMessageDialogAnswers({0, 0});
+  CompareWithChecksum();
+  RunJob();
+  EXPECT_EQ(RowVerdict(0), Verdict::Match);
+  EXPECT_EQ(Image(0), ImageRowVerified);
+  EXPECT_EQ(Summary(), ExpectedSummary(u"tReqFINISHED", u"1\\1", u"0") + u"\\n" +
+                           FixtureText(u"tInfoVERIFIED") + u"\t1 " + FixtureText(u"tInfoMATCH") +
+                           u", 0 " + FixtureText(u"tInfoDIFFER"));
+}
+
+// Yes to the cancel question shows at once: the bar reads "Cancelling…" from the answer until
+// the file being read has ended.
+TEST_F(JobTest, ConfirmedCancelShowsCancellingUntilTheJobEnds) {
+  temp.WriteFile("big/a", PseudoRandomBytes(8 << 20, 3));
+  temp.WriteFile("big/b", "abc");
+  AddPath(temp.path() + "big");
+  g_step = [](int row) {
+    if (row == 0)
+      ClickCalculateAndWaitForThePause();
+  };
+  ScriptMessageDialogAnswers({1, 0});
+  DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
+  std::vector<std::u16string> textsAfterYes;
+  RunEventsUntil([&] {
+    if (AppState.JobRunning != 1)
+      return true;
+    if (AppState.CancelRequested == 1)
+      textsAfterYes.push_back(platform::ProgressText(MainWindow, JobProgress));
+    return false;
+  });
+  ASSERT_FALSE(textsAfterYes.empty());
+  for (const std::u16string& text : textsAfterYes)
+    EXPECT_EQ(text, FixtureText(u"tProgCANCELLING"));
+  EXPECT_FALSE(FixtureText(u"tProgCANCELLING").empty());
+  EXPECT_EQ(Image(1), ImageRowQueued);
+  EXPECT_TRUE(platform::ProgressText(MainWindow, JobProgress).empty());
+}
+
+// The job stands still while the cancel question is open; answered No, that time is not part of
+// how long the job has worked, so its rate and time left are not spoilt by it.
+TEST_F(JobTest, TimeTheCancelQuestionWasOpenIsNotCountedAsWork) {
+  constexpr int64_t kQuestionOpenMs = 3000;
+  AddFiles(2);
+  int64_t beforeQuestion = -1;
+  int64_t afterQuestion = -1;
+  g_step = [&](int row) {
+    if (row == 0) {
+      beforeQuestion = JobRunningMs();
+      ClickCalculateAndWaitForThePause();
+    } else if (row == 1) {
+      afterQuestion = JobRunningMs();
+    }
+  };
+  g_dialogOpen = [] { platform::SleepMilliseconds(kQuestionOpenMs); };
+  ScriptMessageDialogAnswers({0, 0});
+  RunJob();
+  g_dialogOpen = nullptr;
+  ASSERT_GE(beforeQuestion, 0);
+  ASSERT_GE(afterQuestion, 0);
+  EXPECT_LT(afterQuestion - beforeQuestion, kQuestionOpenMs);
+  EXPECT_EQ(Image(1), ImageRowDone);
 }
 
 TEST_F(JobTest, SummaryUsesBackslashBetweenCountsAndLiteralLineBreaks) {

@@ -7,6 +7,7 @@
 #include "image/geometry.h"
 #include "list/rows.h"
 #include "main/main_window.h"
+#include "state/app_state.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
@@ -89,6 +90,47 @@ TEST_F(ListDisplayTest, LongPathsKeepTheFileNameAndEveryCellShowsItsFullTextAsTo
   EXPECT_EQ(platform::ListCellToolTip(MainWindow, FileList, 0, 0),
             std::u16string(path.begin(), path.end()));
   EXPECT_EQ(platform::ListCellToolTip(MainWindow, FileList, 0, 1), checksum);
+}
+
+// A path too long for its column gives way in its folder part, so a long file name is still read
+// whole; a name too long even for that loses its own middle.
+TEST_F(ListDisplayTest, LongPathsLoseTheirFolderPartBeforeTheFileName) {
+  platform::ListSetColumnWidth(MainWindow, FileList, 0, 520);
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string file;
+    bool nameWhole;
+  } cases[] = {
+      {"long name under a long folder", "/srv/mirror/releases/2026/stable/x86_64/images/netinstall",
+       "a-rather-long-download-name-that-must-stay-whole.iso", true},
+      {"name wider than the column", "/srv", std::string(200, 'n') + ".iso", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRows();
+    AddRow(c.folder + "/" + c.file);
+    const std::u16string shown = platform::ListCellShownText(MainWindow, FileList, 0, 0);
+    const std::u16string file(c.file.begin(), c.file.end());
+    ASSERT_NE(shown.find(u"\u2026"), std::u16string::npos);
+    EXPECT_EQ(shown.ends_with(u"/" + file), c.nameWhole);
+    EXPECT_EQ(shown.front(), u'/');
+    EXPECT_TRUE(shown.ends_with(u".iso"));
+  }
+}
+
+// An empty list says what can be done with it, in the current language, and the hint goes with
+// the first row and comes back with an empty list.
+TEST_F(ListDisplayTest, EmptyListShowsAHintInTheCurrentLanguageUntilItHasRows) {
+  const auto hint = [] { return platform::ListShownEmptyHint(MainWindow, FileList); };
+  EXPECT_EQ(hint(), FixtureText(u"tInfoEMPTYHINT") + u"\n" + FixtureText(u"tInfoEMPTYHINTVERIFY"));
+  AddRow("/a");
+  EXPECT_EQ(hint(), u"");
+  ClearRows();
+  AppState.StringTable[u"tInfoEMPTYHINT"] = u"Dateien hierher ziehen.";
+  AppState.StringTable[u"tInfoEMPTYHINTVERIFY"] = u"Rechtsklick zum Prüfen.";
+  RelabelMainWindow();
+  EXPECT_EQ(hint(), u"Dateien hierher ziehen.\nRechtsklick zum Prüfen.");
 }
 
 TEST_F(ListDisplayTest, CutChecksumKeepsItsEllipsisBesideTheVerticalScrollBar) {
