@@ -1,6 +1,7 @@
 #include "main/main_window.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "checksum/file_checksum.h"
@@ -12,6 +13,7 @@
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "state/product_info.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/menus.h"
 #include "widgets/window.h"
@@ -124,6 +126,28 @@ constexpr MenuEntry kFixedMenuEntries[] = {
 // The texts of the window that its control table does not carry.
 constexpr char16_t kSourceToolTipKey[] = u"tMainSOURCETIP";
 constexpr const char16_t* kListHeaderKeys[] = {u"tMainFILENAME", u"tMainHASH"};
+
+// Names for screen readers of the controls that show no caption of their own.
+struct AccessibleName {
+  ControlId control;
+  const char16_t* key;
+};
+constexpr AccessibleName kAccessibleNames[] = {
+    {SourceField, u"tAccSOURCEFIELD"},
+    {FileList, u"tAccFILELIST"},
+    {JobProgress, u"tAccPROGRESS"},
+};
+
+// The labels that name a group of options (a control of the group, its label).
+constexpr std::pair<ControlId, ControlId> kGroupLabels[] = {
+    {Crc32Option, AlgorithmLabel},
+    {Bits224Option, BitsLabel},
+};
+
+void NameControlsForScreenReaders() {
+  for (const AccessibleName& name : kAccessibleNames)
+    platform::SetControlAccessibleName(MainWindow, name.control, LookupText(name.key));
+}
 
 // Calculate turns into Cancel while a job runs.
 const char16_t* CaptionKeyOf(const ControlSpec& spec) {
@@ -243,6 +267,10 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 0, width - 240);
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
+  for (const auto& [group, label] : kGroupLabels)
+    platform::SetControlLabel(MainWindow, group, label);
+  NameControlsForScreenReaders();
+
   ShowRowsInFileList();
   BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
@@ -278,4 +306,5 @@ void RelabelMainWindow() {
   platform::SetControlToolTip(MainWindow, SourceField, LookupText(kSourceToolTipKey));
   for (int column = 0; column < static_cast<int>(std::size(kListHeaderKeys)); ++column)
     platform::ListSetHeader(MainWindow, FileList, column, LookupText(kListHeaderKeys[column]));
+  NameControlsForScreenReaders();
 }

@@ -95,12 +95,16 @@ struct WindowRecord {
   QPointer<TopWindow> window;
   QWidget* client = nullptr;
   bool enabled = true;
+  // The control that had the focus when the window was disabled: it gets it back when the window
+  // is enabled again (a message or About window closes), rather than the first control.
+  QPointer<QWidget> focusBeforeDisabled;
   std::vector<QMenu*> menus;
   std::map<int, MenuItemRecord> items;
   std::map<int, std::unique_ptr<ControlRecord>> controls;
   // Keys the window handles whatever has the focus (Qt key code → handler).
   std::map<int, std::function<void()>> keyHandlers;
   QButtonGroup* currentRadioGroup = nullptr;  // radio buttons created in a row share it
+  QWidget* currentRadioArea = nullptr;        // and sit in one area, which screen readers group
   bool lastCreatedWasRadio = false;
 };
 
@@ -138,6 +142,17 @@ void SetSaveFilterStandIn(SaveFilterStandIn standIn);
 // let the box open.
 using TextInputStandIn = std::function<std::optional<std::optional<std::u16string>>()>;
 void SetTextInputStandIn(TextInputStandIn standIn);
+
+// Radio buttons created in a row share a transparent area of the client (a group to screen
+// readers); the program still places each button in client coordinates.
+QWidget* NewRadioArea(QWidget* client);
+bool IsRadioArea(const QWidget* widget);
+void PlaceControl(QWidget* widget, QRect clientRect);
+QRect ClientGeometry(const QWidget* widget);
+// Tells screen readers the roles and groups that plain widgets do not report (accessibility.cpp).
+void InstallAccessibility();
+// Announces a renamed menu or menu item to a running screen reader.
+void AnnounceRenamed(QAction* action);
 
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);

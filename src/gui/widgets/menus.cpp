@@ -58,6 +58,7 @@ void SetMenuTitle(int window, int position, const std::u16string& title) {
   WindowRecord* record = FindWindow(window);
   if (record != nullptr && position >= 0 && position < static_cast<int>(record->menus.size())) {
     record->menus[position]->setTitle(ToMarkedText(title));
+    AnnounceRenamed(record->menus[position]->menuAction());
   }
 }
 
@@ -70,8 +71,10 @@ MenuItemRecord* internal::FindMenuItem(int window, int item) {
 }
 
 void SetMenuItemText(int window, int item, const std::u16string& text) {
-  if (MenuItemRecord* record = FindMenuItem(window, item))
+  if (MenuItemRecord* record = FindMenuItem(window, item)) {
     record->action->setText(ToMarkedText(text));
+    AnnounceRenamed(record->action);
+  }
 }
 
 std::u16string MenuItemText(int window, int item) {

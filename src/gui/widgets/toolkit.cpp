@@ -172,6 +172,7 @@ bool Initialise(int& argc, char** argv) {
   display_probe::ReleaseStartMessages();
   QApplication::setQuitOnLastWindowClosed(false);
   g_application->installEventFilter(new WindowKeyFilter);
+  InstallAccessibility();
   if (EnvironmentValue("SUMVANE_PALETTE") == "dark")
     UseDarkPalette();
   // The program's faces resolve to metric-compatible free fonts.
@@ -264,7 +265,10 @@ bool LoadToolkitTranslations(const std::u16string& languageKey) {
     delete installed;
     installed = nullptr;
   }
-  // Our language keys ("pt_BR") are locale names; the translator tries "pt_BR", then "pt".
+  // Numbers, dates and the language screen readers speak in follow the chosen language too.
+  // Our language keys ("pt_BR") are locale names.
+  QLocale::setDefault(QLocale(ToQString(languageKey)));
+  // The translator tries "pt_BR", then "pt".
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QLocale(ToQString(languageKey)), QStringLiteral("qtbase"),
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -128,6 +128,8 @@ void SetWindowEnabled(int window, bool enabled) {
   WindowRecord* record = FindWindow(window);
   if (record == nullptr)
     return;
+  if (!enabled && record->enabled && record->window)
+    record->focusBeforeDisabled = record->window->focusWidget();
   record->enabled = enabled;
   // The frame stays enabled so that owned windows (dialogs) keep working; everything the user
   // can reach inside it is switched.
@@ -135,6 +137,10 @@ void SetWindowEnabled(int window, bool enabled) {
   if (record->window && record->window->menuWidget() != nullptr) {
     record->window->menuWidget()->setEnabled(enabled);
   }
+  if (enabled && record->focusBeforeDisabled && record->focusBeforeDisabled->isEnabled())
+    record->focusBeforeDisabled->setFocus(Qt::OtherFocusReason);
+  if (enabled)
+    record->focusBeforeDisabled = nullptr;
 }
 
 void SetWindowMinimumSize(int window, Size inner) {
