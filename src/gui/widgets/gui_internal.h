@@ -154,6 +154,14 @@ void InstallAccessibility();
 // Announces a renamed menu or menu item to a running screen reader.
 void AnnounceRenamed(QAction* action);
 
+// The program's style: Fusion with focus marks and dark radio indicators of 3:1 contrast
+// (style.cpp), and the contrast arithmetic it uses.
+QStyle* NewProgramStyle();
+double RelativeLuminance(const QColor& colour);
+double ContrastRatio(const QColor& a, const QColor& b);
+// `wanted`, moved towards `towards` just far enough to stand 3:1 from `background`.
+QColor ColourStandingOut(const QColor& wanted, const QColor& background, const QColor& towards);
+
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);
 void FlushControl(ControlRecord& record);

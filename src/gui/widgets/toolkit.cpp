@@ -10,7 +10,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <QUrl>
 
@@ -160,7 +159,7 @@ bool Initialise(int& argc, char** argv) {
   }
   display_probe::HoldStartMessages();
   const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(NewProgramStyle());
   // Qt would take its own options ("-reverse", "-style NAME", …) out of the arguments it sees;
   // every argument after the program's name is the user's, so Qt sees only that name. Both live
   // as long as the application object, as Qt requires.
