@@ -74,6 +74,7 @@ enum ImageId : int {
   ImageRowQueued = 12,
   ImageRowFailed = 13,
   ImageRowMismatch = 14,  // computed, but not the expected checksum
+  ImageRowVerified = 15,  // computed, and the expected checksum
 };
 
 enum FontId : int {

@@ -231,7 +231,7 @@ void SetControlFont(int window, int control, int font) {
 
 void SetControlImage(int window, int control, int image) {
   if (auto* label = qobject_cast<QLabel*>(WidgetOf(window, control))) {
-    label->setPixmap(PixmapOf(image));
+    label->setPixmap(PixmapFor(image, label));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -48,6 +49,10 @@ std::u16string FromMarkedText(const QString& text);
 QString ShownText(const QString& marked);
 QColor ToQColor(Colour colour);
 QPixmap PixmapOf(int image);  // null pixmap when the image does not exist
+// The image with its 2× drawing where there is one, for the toolkit to pick by the screen's
+// density; and the picture of it that suits `widget`'s screen.
+QIcon IconOf(int image);
+QPixmap PixmapFor(int image, const QWidget* widget);
 
 void Enqueue(const Event& event);
 // Drops every queued event (tests start from an empty queue).
@@ -113,6 +118,7 @@ struct WindowRecord {
 extern std::recursive_mutex g_registryMutex;
 extern std::map<int, std::unique_ptr<WindowRecord>> g_windows;
 extern std::map<int, QPixmap> g_images;
+extern std::map<int, QPixmap> g_sharpImages;  // 2× drawings, device pixel ratio 2
 extern std::map<int, QFont> g_fonts;
 extern QApplication* g_application;
 WindowRecord* FindWindow(int window);

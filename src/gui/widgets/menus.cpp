@@ -27,7 +27,7 @@ void AddMenuItem(int window, int position, int item, const std::u16string& text,
   }
   QAction* action = record->menus[position]->addAction(ToMarkedText(text));
   if (HasImage(image))
-    action->setIcon(QIcon(PixmapOf(image)));
+    action->setIcon(IconOf(image));
   action->setIconVisibleInMenu(true);
   QObject::connect(action, &QAction::triggered, [window, item, action] {
     // Qt flips a checkable item (and, in a group, its neighbours) by itself; the check marks are

@@ -28,6 +28,7 @@ namespace internal {
 std::recursive_mutex g_registryMutex;
 std::map<int, std::unique_ptr<WindowRecord>> g_windows;
 std::map<int, QPixmap> g_images;
+std::map<int, QPixmap> g_sharpImages;
 std::map<int, QFont> g_fonts;
 QApplication* g_application = nullptr;
 
