@@ -103,6 +103,7 @@ struct WindowRecord {
   // The control that had the focus when the window was disabled: it gets it back when the window
   // is enabled again (a message or About window closes), rather than the first control.
   QPointer<QWidget> focusBeforeDisabled;
+  bool showedFocusMarks = false;
   std::vector<QMenu*> menus;
   std::map<int, MenuItemRecord> items;
   std::map<int, std::unique_ptr<ControlRecord>> controls;
