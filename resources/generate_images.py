@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's built-in images into resources/images/ as 8-bit RGBA PNG files.
+"""Draws the program's built-in images into resources/images/ as 8-bit RGBA PNG files: each at
+its size (NN_name.png) and at twice it (NN_name@2x.png), for screens of twice the density.
 
 The PNG files are committed, so building the program never needs Python; run this again after
 changing a drawing. The output is deterministic: unchanged drawings give identical bytes.
@@ -19,8 +20,8 @@ OUTPUT_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'images
 # 0: the logo, a white hash sign on a dark red rounded square. Also the desktop icon.
 
 
-def draw_logo():
-    canvas = Canvas(128, 128)
+def draw_logo(scale=1):
+    canvas = Canvas(128, 128, scale)
     tile = RoundRect(6, 5, 122, 121, 26)
     canvas.fill(Transformed(tile, dy=2.5), '#000000', opacity=0.28, softness=5)
     canvas.fill(tile, linear_gradient(0, 5, 0, 121, [(0, '#C0303A'), (0.55, '#99161F'),
@@ -52,10 +53,10 @@ def draw_logo():
 # 1: a blue globe (menu item "web").
 
 
-def draw_web():
+def draw_web(scale=1):
     # Drawn on the 15 x 15 pixel grid centred on pixel 7 so that every grid line is one sharp
     # pixel wide; the last column and row stay empty.
-    canvas = Canvas(16, 16)
+    canvas = Canvas(16, 16, scale)
     cx = cy = 7.5
     globe = Circle(cx, cy, 7.5)
     canvas.fill(globe, radial_gradient(5, 4.5, 11, [(0, '#93D3FF'), (0.55, '#3C8DE0'),
@@ -76,8 +77,8 @@ def draw_web():
 # 3: a light bulb (notice dialogs).
 
 
-def draw_bulb():
-    canvas = Canvas(64, 64)
+def draw_bulb(scale=1):
+    canvas = Canvas(64, 64, scale)
     glass = Union(Circle(32, 23, 17.5), rounded_polygon([(19, 30), (45, 30), (39.5, 46),
                                                          (24.5, 46)], 2))
     canvas.fill(Circle(32, 23, 24), radial_gradient(32, 23, 24, [
@@ -107,8 +108,8 @@ def draw_bulb():
 # 4: a blue question mark (question dialogs).
 
 
-def draw_question():
-    canvas = Canvas(64, 64)
+def draw_question(scale=1):
+    canvas = Canvas(64, 64, scale)
     hook = (arc_points(32, 20, 12.5, 160, 360, 40) +
             bezier_points((44.5, 20), (44.5, 29), (32, 29), (32, 38), 24)[1:] + [(32, 42)])
     question = Union(Stroke(hook, 10.5), Circle(32, 54.5, 6))
@@ -125,8 +126,8 @@ def draw_question():
 # 5: a red-edged warning triangle with an exclamation mark (warning dialogs).
 
 
-def draw_warning():
-    canvas = Canvas(64, 64)
+def draw_warning(scale=1):
+    canvas = Canvas(64, 64, scale)
     corners = [(32, 4), (61, 57), (3, 57)]
     triangle = rounded_polygon(corners, 5)
     canvas.fill(Transformed(triangle, dy=1.5), '#000000', opacity=0.25, softness=3)
@@ -145,8 +146,8 @@ def draw_warning():
 # 6: a document over an open tray (menu item "open").
 
 
-def draw_menu_open():
-    canvas = Canvas(16, 16)
+def draw_menu_open(scale=1):
+    canvas = Canvas(16, 16, scale)
     # The inside of the tray, seen from slightly above, behind the page.
     canvas.fill(Polygon([(2, 8), (14, 8), (15, 11), (1, 11)]), '#9C6A1E')
     # The document, its lower end standing in the tray.
@@ -167,8 +168,8 @@ def draw_menu_open():
 # 7: a white "i" on a blue disc (menu item "about").
 
 
-def draw_menu_about():
-    canvas = Canvas(16, 16)
+def draw_menu_about(scale=1):
+    canvas = Canvas(16, 16, scale)
     disc = Circle(8, 8, 7.5)
     canvas.fill(disc, linear_gradient(0, 0.5, 0, 15.5, [(0, '#5AA2F0'), (1, '#1B58B0')]))
     canvas.fill(Border(disc, 1.0), '#154A93')
@@ -182,8 +183,8 @@ def draw_menu_about():
 # 8: a red and white life buoy (menu item "help").
 
 
-def draw_menu_help():
-    canvas = Canvas(16, 16)
+def draw_menu_help(scale=1):
+    canvas = Canvas(16, 16, scale)
     outer = Circle(8, 8, 7.5)
     hole = Circle(8, 8, 3.5)
     ring = Subtract(outer, hole)
@@ -200,8 +201,8 @@ def draw_menu_help():
 # 9: a door with a red arrow pointing out (menu item "quit").
 
 
-def draw_menu_quit():
-    canvas = Canvas(16, 16)
+def draw_menu_quit(scale=1):
+    canvas = Canvas(16, 16, scale)
     frame = Rect(2, 1, 11, 15)
     canvas.fill(frame, '#6B4A2E')
     canvas.fill(Rect(3, 2, 10, 15), '#2E2A28')
@@ -217,28 +218,68 @@ def draw_menu_quit():
 
 
 # ---------------------------------------------------------------------------------------------
-# 10..13: the row states, plain squares that tell apart at a glance.
+# 10..13 and 15: the row states. Each square carries a shape of its own as well as its colour,
+# so no state is told by colour alone: dots for busy, a check for done, a hollow ring for queued,
+# a cross for failed, a ringed check for verified. The marks leave the pixel just inside the
+# top-left corner to the square's own colour.
 
 
-def row_square(fill_top, fill_bottom, edge):
-    def draw():
-        canvas = Canvas(16, 16)
+def check_mark(width):
+    return Stroke([(4.2, 8.6), (7.2, 11.6), (12.2, 5.0)], width)
+
+
+def mark_busy():
+    return Union(*[Circle(x, 8.5, 1.35) for x in (4.8, 8.0, 11.2)])
+
+
+def mark_done():
+    return check_mark(2.1)
+
+
+def mark_queued():
+    return Subtract(Circle(8, 8, 3.6), Circle(8, 8, 2.2))
+
+
+def mark_failed():
+    return Union(Stroke([(5.3, 5.3), (10.7, 10.7)], 2.1), Stroke([(10.7, 5.3), (5.3, 10.7)], 2.1))
+
+
+def row_square(fill_top, fill_bottom, edge, mark, mark_colour):
+    def draw(scale=1):
+        canvas = Canvas(16, 16, scale)
         square = RoundRect(2, 2, 14, 14, 1.0)
         canvas.fill(square, linear_gradient(0, 2, 0, 14, [(0, fill_top), (1, fill_bottom)]))
         canvas.fill(Border(square, 1.0), edge)
+        canvas.fill(mark(), mark_colour)
         return canvas
 
     return draw
 
 
+# 15: a computed checksum equal to the expected one. A deeper green than "done", and its check
+# sits in a ring, a seal of the match.
+
+
+def draw_row_verified(scale=1):
+    canvas = Canvas(16, 16, scale)
+    square = RoundRect(1, 1, 15, 15, 1.5)
+    canvas.fill(square, linear_gradient(0, 1, 0, 15, [(0, '#12803F'), (1, '#075A28')]))
+    canvas.fill(Border(square, 1.0), '#03381A')
+    ring = Subtract(Circle(8.2, 8.3, 5.6), Circle(8.2, 8.3, 4.6))
+    canvas.fill(Union(ring, Stroke([(5.6, 8.4), (7.5, 10.4), (10.9, 6.2)], 1.7)), '#FFFFFF')
+    return canvas
+
+
 # 14: a computed checksum that differs from the expected one. Unlike the plain red "failed"
 # square it is a deep crimson tile carrying a white "not equal" sign, so the two read apart even
-# for someone who cannot tell the reds apart.
+# for someone who cannot tell the reds apart. A light rim outside its dark edge keeps the tile
+# standing out on a dark list as well.
 
 
-def draw_row_mismatch():
-    canvas = Canvas(16, 16)
+def draw_row_mismatch(scale=1):
+    canvas = Canvas(16, 16, scale)
     square = RoundRect(1, 1, 15, 15, 1.5)
+    canvas.fill(Border(Offset(square, 1.0), 1.0), '#F4C7D3')
     canvas.fill(square, linear_gradient(0, 1, 0, 15, [(0, '#B0103C'), (1, '#6A0420')]))
     canvas.fill(Border(square, 1.0), '#420214')
     bars = Union(Rect(3.5, 5, 12.5, 7), Rect(3.5, 9, 12.5, 11))
@@ -258,11 +299,12 @@ IMAGES = [
     (7, 'menu_about', draw_menu_about),
     (8, 'menu_help', draw_menu_help),
     (9, 'menu_quit', draw_menu_quit),
-    (10, 'row_busy', row_square('#5C9BEA', '#2F6FCB', '#1F4F99')),
-    (11, 'row_done', row_square('#5CC766', '#2E9A3C', '#1F6E2A')),
-    (12, 'row_queued', row_square('#EFEFEF', '#D6D6D6', '#9A9A9A')),
-    (13, 'row_failed', row_square('#F0595C', '#CC2A2F', '#8E1418')),
+    (10, 'row_busy', row_square('#5C9BEA', '#2F6FCB', '#1F4F99', mark_busy, '#FFFFFF')),
+    (11, 'row_done', row_square('#5CC766', '#2E9A3C', '#1F6E2A', mark_done, '#FFFFFF')),
+    (12, 'row_queued', row_square('#EFEFEF', '#D6D6D6', '#9A9A9A', mark_queued, '#6E6E6E')),
+    (13, 'row_failed', row_square('#F0595C', '#CC2A2F', '#8E1418', mark_failed, '#FFFFFF')),
     (14, 'row_mismatch', draw_row_mismatch),
+    (15, 'row_verified', draw_row_verified),
 ]
 
 
@@ -272,9 +314,10 @@ def main():
     for number, name, draw in IMAGES:
         if wanted and name not in wanted:
             continue
-        path = os.path.join(OUTPUT_FOLDER, '%02d_%s.png' % (number, name))
-        draw().save(path)
-        print(path)
+        for scale, suffix in ((1, ''), (2, '@2x')):
+            path = os.path.join(OUTPUT_FOLDER, '%02d_%s%s.png' % (number, name, suffix))
+            draw(scale).save(path)
+            print(path)
 
 
 if __name__ == '__main__':

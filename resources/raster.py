@@ -332,14 +332,25 @@ def star_points(cx, cy, outer, inner, tips=5, rotation_degrees=-90.0):
 
 
 class Canvas:
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.pixels = [0.0] * (width * height * 4)  # premultiplied r, g, b, a
+    """A picture `width` x `height` units large, `scale` pixels to the unit: a drawing made for
+    16 x 16 pixels renders at 32 x 32 for screens of twice the density, sharp rather than
+    enlarged. Shapes, paints and softness stay in units."""
+
+    def __init__(self, width, height, scale=1):
+        self.scale = scale
+        self.width, self.height = width * scale, height * scale
+        self.pixels = [0.0] * (self.width * self.height * 4)  # premultiplied r, g, b, a
+
+    def _sdf(self, shape, x, y):
+        """The distance to the shape's edge in pixels, at pixel position x, y."""
+        if self.scale == 1:
+            return shape.sdf(x, y)
+        return shape.sdf(x / self.scale, y / self.scale) * self.scale
 
     def _coverage(self, shape, px, py, softness):
-        d = shape.sdf(px + 0.5, py + 0.5)
+        d = self._sdf(shape, px + 0.5, py + 0.5)
         if softness > 0:
-            return max(0.0, min(1.0, 0.5 - d / softness))
+            return max(0.0, min(1.0, 0.5 - d / (softness * self.scale)))
         if d >= EDGE_BAND:
             return 0.0
         if d <= -EDGE_BAND:
@@ -349,7 +360,7 @@ class Canvas:
         for sy in range(SUPERSAMPLE):
             y = py + (sy + 0.5) * step
             for sx in range(SUPERSAMPLE):
-                if shape.sdf(px + (sx + 0.5) * step, y) <= 0:
+                if self._sdf(shape, px + (sx + 0.5) * step, y) <= 0:
                     hits += 1
         return hits / (SUPERSAMPLE * SUPERSAMPLE)
 
@@ -357,8 +368,9 @@ class Canvas:
         """Paints `shape` source-over. `paint` is a colour or a function (x, y) -> colour.
         A softness above 0 fades the edge over that many pixels (shadows, glows)."""
         solid = None if callable(paint) else colour(paint)
-        b = shape.bounds
-        grow = softness + 1
+        k = self.scale
+        b = [edge * k for edge in shape.bounds]
+        grow = softness * k + 1
         x0 = max(0, int(math.floor(b[0] - grow)))
         y0 = max(0, int(math.floor(b[1] - grow)))
         x1 = min(self.width, int(math.ceil(b[2] + grow)))
@@ -369,7 +381,7 @@ class Canvas:
                 cover = self._coverage(shape, px, py, softness) * opacity
                 if cover <= 0.0:
                     continue
-                r, g, bl, a = solid if solid else paint(px + 0.5, py + 0.5)
+                r, g, bl, a = solid if solid else paint((px + 0.5) / k, (py + 0.5) / k)
                 a *= cover
                 keep = 1.0 - a
                 i = (py * self.width + px) * 4

@@ -54,13 +54,24 @@ xdotool key --delay 150 Down Down Return
 sleep 0.3
 [ -n "$shots" ] && import -window root "$shots/verify-save-dialog.png"
 xdotool key Return
-wait_visible_windows -le 1 || fail "the save dialog did not close"
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "^Save results$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name "^Save results$" >/dev/null 2>&1 ||
+  fail "the save dialog did not close"
+# The damaged file is left out of the list and counted, in a notice of its own: a list that
+# recorded its new checksum would vouch for the damage.
+wait_visible_windows -ge 2 || fail "no notice of the file left out"
 sleep 0.3
-# The list holds what was computed now, so the checker accepts every file as it is today.
+xdotool key Return
+wait_visible_windows -le 1 || fail "the notice did not close"
+sleep 0.3
+# The list holds the files that were verified, so the checker accepts each of them.
 list="$data/checked.sha256"
 [ -f "$list" ] || fail "no GNU list written: $(ls "$data")"
 (cd "$data" && sha256sum -c "$list" >"$WORK/check.txt" 2>&1) || fail "$(cat "$WORK/check.txt")"
-[ "$(cat "$WORK/check.txt")" = "$(printf 'alpha.iso: OK\nbeta.iso: OK\ngamma.iso: OK')" ] ||
+[ "$(cat "$WORK/check.txt")" = "$(printf 'alpha.iso: OK\ngamma.iso: OK')" ] ||
   fail "checked: $(cat "$WORK/check.txt")"
 
 quit_and_expect_success "$window"

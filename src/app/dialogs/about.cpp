@@ -3,6 +3,7 @@
 #include "language/string_table.h"
 #include "state/ids.h"
 #include "state/product_info.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/window.h"
@@ -25,6 +26,9 @@ void ShowAboutWindow() {
   platform::SetWindowEnabled(MainWindow, false);
   platform::CreateControl(AboutWindow, AboutLogo, ControlKind::ImageView, {5, 5, 128, 128});
   platform::SetControlImage(AboutWindow, AboutLogo, ImageLogo);
+  // The title beside it already says whose logo it is.
+  platform::SetControlDecorative(AboutWindow, AboutLogo);
+  platform::SetWindowAccessibleRole(AboutWindow, platform::WindowRole::Dialog);
   platform::CreateControl(AboutWindow, AboutTitle, ControlKind::Label, {150, 10, 445, 45},
                           kProductName);
   platform::SetControlFont(AboutWindow, AboutTitle, FontAboutTitle);

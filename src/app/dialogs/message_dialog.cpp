@@ -7,6 +7,7 @@
 #include "language/string_table.h"
 #include "state/app_state.h"
 #include "state/ids.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/fonts.h"
@@ -59,8 +60,36 @@ int TabStopFor(const std::u16string& shownText, int font) {
   return widest < 0 ? 0 : widest + kGap;
 }
 
+// What a message window is to a screen reader, told by its image: the role of the window and
+// the name of the image.
+struct MessageMeaning {
+  int64_t image;
+  platform::WindowRole role;
+  const char16_t* imageNameKey;
+};
+constexpr MessageMeaning kMeanings[] = {
+    {ImageBulb, platform::WindowRole::Dialog, u"tAccINFORMATION"},
+    {ImageWarning, platform::WindowRole::Alert, u"tAccWARNING"},
+    {ImageQuestion, platform::WindowRole::Alert, u"tAccQUESTION"},
+};
+
+const MessageMeaning* MeaningOf(int64_t image) {
+  for (const MessageMeaning& meaning : kMeanings) {
+    if (meaning.image == image)
+      return &meaning;
+  }
+  return nullptr;
+}
+
+// The button that Return answers with: the affirmative one. It has the focus as the window
+// opens, so what Return does is what the focus mark shows.
+int ReturnButton(bool hasSecondButton) {
+  return hasSecondButton && AppState.DialogYesFirst == 1 ? DialogSecondButton : DialogRightButton;
+}
+
 // Builds the dialog window; false when the window cannot be created.
-bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text) {
+bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text,
+                       int& returnButton) {
   using namespace platform;
   const bool hasImage = spec.Image != -1 && HasImage(static_cast<int>(spec.Image));
   const Captions captions = SplitCaptions(spec.Buttons);
@@ -77,11 +106,22 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
     return false;
   SetWindowBackground(MessageWindow, spec.WindowColor);
 
+  const MessageMeaning* meaning = MeaningOf(spec.Image);
+  const std::u16string shownText = ExpandLineBreaks(text);
+  // A question waits for an answer: an alert; a notice is a plain dialog. Either reads its text.
+  SetWindowAccessibleRole(MessageWindow,
+                          meaning != nullptr    ? meaning->role
+                          : captions.twoButtons ? WindowRole::Alert
+                                                : WindowRole::Dialog,
+                          shownText);
   if (layout.hasImage) {
     CreateControl(MessageWindow, DialogImage, ControlKind::ImageView, layout.image);
     SetControlImage(MessageWindow, DialogImage, static_cast<int>(spec.Image));
+    if (meaning != nullptr)
+      SetControlAccessibleName(MessageWindow, DialogImage, LookupText(meaning->imageNameKey));
+    else
+      SetControlDecorative(MessageWindow, DialogImage);
   }
-  const std::u16string shownText = ExpandLineBreaks(text);
   CreateControl(MessageWindow, DialogText, ControlKind::Label, layout.text, shownText);
   SetLabelAlignment(MessageWindow, DialogText, spec.TextFlags);
   if (spec.Font != -1)
@@ -92,6 +132,7 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
   if (layout.hasStrip) {
     CreateControl(MessageWindow, DialogStrip, ControlKind::Label, layout.strip);
     SetControlColours(MessageWindow, DialogStrip, spec.BarColor, kDefaultColour);
+    SetControlDecorative(MessageWindow, DialogStrip);
   }
 
   const bool yesFirst = AppState.DialogYesFirst == 1;
@@ -106,6 +147,7 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
 
   AddKeyShortcut(MessageWindow, KeyEscape);
   AddKeyShortcut(MessageWindow, KeyReturn);
+  returnButton = ReturnButton(layout.hasSecondButton);
   return true;
 }
 
@@ -194,13 +236,14 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   }
 
   platform::SetWindowEnabled(MainWindow, false);
-  if (!BuildDialogWindow(spec, text)) {
+  int returnButton = DialogRightButton;
+  if (!BuildDialogWindow(spec, text, returnButton)) {
     // Escape's answer leaves every caller's state as it was.
     platform::SetWindowEnabled(MainWindow, true);
     return 0;
   }
   platform::ShowWindow(MessageWindow);
-  platform::SetFocus(MessageWindow, DialogRightButton);
+  platform::SetKeyboardFocus(MessageWindow, returnButton);
   if (g_standIn.opened != nullptr)
     g_standIn.opened();
 

@@ -15,20 +15,35 @@ int NumberOf(const embedded::EmbeddedFile& file) {
   return number;
 }
 
-}  // namespace
+// "03_bulb@2x.png" is image 3 drawn at twice its size.
+bool IsDoubleSize(const embedded::EmbeddedFile& file) {
+  return std::strstr(file.name, "@2x.") != nullptr;
+}
 
-PngData BuiltinImagePng(int imageNumber) {
+PngData FindPng(int imageNumber, bool doubleSize) {
   for (const embedded::EmbeddedFile& image : embedded::kImages) {
-    if (NumberOf(image) == imageNumber)
+    if (NumberOf(image) == imageNumber && IsDoubleSize(image) == doubleSize)
       return {image.bytes->data(), image.bytes->size()};
   }
   return {};
 }
 
+}  // namespace
+
+PngData BuiltinImagePng(int imageNumber) {
+  return FindPng(imageNumber, false);
+}
+
+PngData BuiltinImagePng2x(int imageNumber) {
+  return FindPng(imageNumber, true);
+}
+
 std::vector<int> BuiltinImageNumbers() {
   std::vector<int> numbers;
-  for (const embedded::EmbeddedFile& image : embedded::kImages)
-    numbers.push_back(NumberOf(image));
+  for (const embedded::EmbeddedFile& image : embedded::kImages) {
+    if (!IsDoubleSize(image))
+      numbers.push_back(NumberOf(image));
+  }
   return numbers;
 }
 

@@ -13,6 +13,9 @@ struct PngData {
 
 // The PNG of the built-in image with this number; empty for a number without an image.
 PngData BuiltinImagePng(int imageNumber);
+// The same image drawn at twice its size, for screens of twice the density; empty when it has
+// none.
+PngData BuiltinImagePng2x(int imageNumber);
 // The numbers of every built-in image, in order.
 std::vector<int> BuiltinImageNumbers();
 

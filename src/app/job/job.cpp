@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "checksum/file_checksum.h"
 #include "checksum/hash_engine.h"
@@ -171,10 +172,11 @@ void StartJob() {
   platform::StartRepeatingEvent(MainWindow, EventJobTick, kProgressRefreshMs);
   platform::SetControlText(MainWindow, CalculateButton, LookupText(u"tMainCANCEL"));
   SetMenuItemsEnabled(false);
-  for (const int control : kJobControls)
-    platform::SetControlEnabled(MainWindow, control, false);
-  SetOptionsEnabled(kAlgorithmOptions, std::size(kAlgorithmOptions), false);
-  SetOptionsEnabled(kBitsOptions, std::size(kBitsOptions), false);
+  // Calculate, now Cancel, takes the focus if a control about to be disabled has it.
+  std::vector<int> disabled(std::begin(kJobControls), std::end(kJobControls));
+  disabled.insert(disabled.end(), std::begin(kAlgorithmOptions), std::end(kAlgorithmOptions));
+  disabled.insert(disabled.end(), std::begin(kBitsOptions), std::end(kBitsOptions));
+  platform::DisableControlsKeepingFocus(MainWindow, disabled, CalculateButton);
 
   AppState.JobRunning = 1;
   AppState.JobCancelled = 0;

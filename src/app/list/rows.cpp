@@ -121,6 +121,23 @@ const char16_t* FailureKey(const RowFailure& failure) {
   return cause < std::size(kFailureKeys) ? kFailureKeys[cause] : u"tInfoFAILREAD";
 }
 
+// What a screen reader says of a row instead of its image: the state in words (a done row by
+// its verdict), then the row's note with its lines joined.
+std::u16string AccessibleRowText(RowState state, Verdict verdict, const std::u16string& note) {
+  constexpr const char16_t* kStateKeys[] = {u"tAccQUEUED", u"tAccBUSY", u"tAccDONE", u"tAccFAILED"};
+  constexpr const char16_t* kVerdictKeys[] = {u"tAccDONE", u"tAccVERIFIED", u"tAccDIFFERS",
+                                              u"tAccFAILED", u"tAccNOTCHECKED"};
+  std::u16string text =
+      LookupText(state == RowState::Done ? kVerdictKeys[static_cast<size_t>(verdict)]
+                                         : kStateKeys[static_cast<size_t>(state)]);
+  if (!note.empty()) {
+    text += u". ";
+    for (const char16_t unit : note)
+      text += unit == u'\n' ? std::u16string(u". ") : std::u16string(1, unit);
+  }
+  return text;
+}
+
 class RowStore : public platform::ListSource {
  public:
   int RowCount() const override {
@@ -155,6 +172,19 @@ class RowStore : public platform::ListSource {
         return ImageRowVerified;
     }
     return kImageOfState[static_cast<size_t>(at->state)];
+  }
+  std::u16string RowStateText(int row) const override {
+    RowState state = RowState::Queued;
+    Verdict verdict = Verdict::None;
+    {
+      std::lock_guard lock(mutex_);
+      const Row* at = Find(row);
+      if (at == nullptr)
+        return {};
+      state = at->state;
+      verdict = VerdictOf(*at);
+    }
+    return AccessibleRowText(state, verdict, RowNote(row));
   }
   std::u16string RowNote(int row) const override {
     std::optional<Digest> expected;

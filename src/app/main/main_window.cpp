@@ -1,6 +1,7 @@
 #include "main/main_window.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "checksum/file_checksum.h"
@@ -11,6 +12,7 @@
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "state/product_info.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/file_list.h"
 #include "widgets/menus.h"
@@ -134,6 +136,28 @@ void SetEmptyListHint() {
 constexpr char16_t kSourceToolTipKey[] = u"tMainSOURCETIP";
 constexpr const char16_t* kListHeaderKeys[] = {u"tMainFILENAME", u"tMainHASH"};
 
+// Names for screen readers of the controls that show no caption of their own.
+struct AccessibleName {
+  ControlId control;
+  const char16_t* key;
+};
+constexpr AccessibleName kAccessibleNames[] = {
+    {SourceField, u"tAccSOURCEFIELD"},
+    {FileList, u"tAccFILELIST"},
+    {JobProgress, u"tAccPROGRESS"},
+};
+
+// The labels that name a group of options (a control of the group, its label).
+constexpr std::pair<ControlId, ControlId> kGroupLabels[] = {
+    {Crc32Option, AlgorithmLabel},
+    {Bits224Option, BitsLabel},
+};
+
+void NameControlsForScreenReaders() {
+  for (const AccessibleName& name : kAccessibleNames)
+    platform::SetControlAccessibleName(MainWindow, name.control, LookupText(name.key));
+}
+
 // Calculate turns into Cancel while a job runs.
 const char16_t* CaptionKeyOf(const ControlSpec& spec) {
   if (spec.id == CalculateButton && AppState.JobRunning == 1)
@@ -253,6 +277,10 @@ bool OpenMainWindow() {
   platform::ListSetColumnWidth(MainWindow, FileList, 1, (width - 20) / 2);
 
   SetEmptyListHint();
+  for (const auto& [group, label] : kGroupLabels)
+    platform::SetControlLabel(MainWindow, group, label);
+  NameControlsForScreenReaders();
+
   ShowRowsInFileList();
   BuildListMenu();
   platform::AddMenuShortcut(MainWindow, platform::KeyF1, MenuHelp);
@@ -289,4 +317,5 @@ void RelabelMainWindow() {
   for (int column = 0; column < static_cast<int>(std::size(kListHeaderKeys)); ++column)
     platform::ListSetHeader(MainWindow, FileList, column, LookupText(kListHeaderKeys[column]));
   SetEmptyListHint();
+  NameControlsForScreenReaders();
 }

@@ -52,6 +52,9 @@ void DecodeBuiltinImages() {
   for (const int image : resources::BuiltinImageNumbers()) {
     const resources::PngData png = resources::BuiltinImagePng(image);
     platform::LoadImagePng(image, png.bytes, png.length);
+    const resources::PngData sharp = resources::BuiltinImagePng2x(image);
+    if (sharp.bytes != nullptr)
+      platform::LoadImagePng2x(image, sharp.bytes, sharp.length);
   }
   platform::SetApplicationIcon(ImageLogo);
 }

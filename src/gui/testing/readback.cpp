@@ -46,7 +46,7 @@ Rect ControlRect(int window, int control) {
   QWidget* widget = WidgetOf(window, control);
   if (widget == nullptr)
     return {};
-  const QRect geometry = widget->geometry();
+  const QRect geometry = ClientGeometry(widget);
   return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 

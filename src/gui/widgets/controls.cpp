@@ -103,12 +103,16 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
       return button;
     }
     case ControlKind::RadioButton: {
-      auto* radio = new QRadioButton(caption, parent);
-      radio->setAutoExclusive(false);
       if (!window.lastCreatedWasRadio || window.currentRadioGroup == nullptr) {
         window.currentRadioGroup = new QButtonGroup(parent);
         window.currentRadioGroup->setExclusive(true);
+        window.currentRadioArea = NewRadioArea(parent);
       }
+      // Each group has an area of its own, so the buttons may be auto-exclusive: that is what
+      // makes screen readers announce them as radio buttons rather than check boxes. The
+      // exclusive button group still decides which one is checked.
+      auto* radio = new QRadioButton(caption, window.currentRadioArea);
+      radio->setAutoExclusive(true);
       window.currentRadioGroup->addButton(radio);
       std::atomic<bool>* mirror = &record.checked;
       QObject::connect(radio, &QRadioButton::toggled, [mirror](bool on) { *mirror = on; });
@@ -155,7 +159,7 @@ bool CreateControl(int window, int control, ControlKind kind, Rect rect,
   if (widget == nullptr)
     return false;
   windowRecord->lastCreatedWasRadio = kind == ControlKind::RadioButton;
-  widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+  PlaceControl(widget, QRect(rect.x, rect.y, rect.width, rect.height));
   widget->show();
   record->widget = widget;
   std::lock_guard lock(g_registryMutex);
@@ -165,7 +169,7 @@ bool CreateControl(int window, int control, ControlKind kind, Rect rect,
 
 void MoveControl(int window, int control, Rect rect) {
   if (QWidget* widget = WidgetOf(window, control)) {
-    widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+    PlaceControl(widget, QRect(rect.x, rect.y, rect.width, rect.height));
   }
 }
 
@@ -227,7 +231,7 @@ void SetControlFont(int window, int control, int font) {
 
 void SetControlImage(int window, int control, int image) {
   if (auto* label = qobject_cast<QLabel*>(WidgetOf(window, control))) {
-    label->setPixmap(PixmapOf(image));
+    label->setPixmap(PixmapFor(image, label));
   }
 }
 
@@ -280,6 +284,28 @@ void SetFocus(int window, int control) {
     widget->setFocus();
 }
 
+void SetKeyboardFocus(int window, int control) {
+  QWidget* widget = WidgetOf(window, control);
+  if (widget == nullptr)
+    return;
+  widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+  widget->setFocus(Qt::TabFocusReason);
+}
+
+void DisableControlsKeepingFocus(int window, const std::vector<int>& controls, int refuge) {
+  QWidget* focus = QApplication::focusWidget();
+  for (const int control : controls) {
+    QWidget* widget = WidgetOf(window, control);
+    if (focus != nullptr && widget != nullptr && (widget == focus || widget->isAncestorOf(focus))) {
+      if (QWidget* target = WidgetOf(window, refuge))
+        target->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  }
+  for (const int control : controls)
+    SetControlEnabled(window, control, false);
+}
+
 void SetProgressValue(int window, int control, int64_t value) {
   auto* record = FindControl(window, control);
   if (!record || record->kind != ControlKind::ProgressBar)
@@ -316,6 +342,8 @@ void SetProgressText(int window, int control, const std::u16string& text) {
     format.replace(QStringLiteral("%") + QChar(letter), QStringLiteral("%\u2060") + QChar(letter));
   bar->setFormat(format);
   bar->setTextVisible(!text.empty());
+  // Screen readers read the text the bar shows, not only its raw steps.
+  bar->setAccessibleDescription(internal::ToQString(text));
 }
 
 void SetProgressRange(int window, int control, int64_t minimum, int64_t maximum) {

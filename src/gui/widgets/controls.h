@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/geometry.h"
 
@@ -36,6 +37,12 @@ void SetControlToolTip(int window, int control, const std::u16string& text);
 void SetControlColours(int window, int control, Colour background, Colour text);
 void SetLabelAlignment(int window, int control, int textFlags);  // 0 left, 1 centre, 2 right
 void SetFocus(int window, int control);
+// Gives the control the focus with its focus mark showing, as if the user had moved there with
+// the keyboard (a window's first focus given by the program shows no mark otherwise).
+void SetKeyboardFocus(int window, int control);
+// Disables the controls at once. When one of them has the focus, it goes straight to `refuge`
+// first, so that the focus moves once instead of running through each control as it is disabled.
+void DisableControlsKeepingFocus(int window, const std::vector<int>& controls, int refuge);
 
 // Progress bar. SetProgressValue and SetProgressFraction: any thread.
 void SetProgressRange(int window, int control, int64_t minimum, int64_t maximum);

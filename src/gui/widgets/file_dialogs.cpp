@@ -162,6 +162,7 @@ std::optional<std::u16string> ShowTextInputDialog(int owner, const std::u16strin
   layout->addWidget(label);
   auto* field = new QLineEdit(&dialog);
   field->setMinimumWidth(480);
+  label->setBuddy(field);  // the prompt is the field's name to screen readers
   layout->addWidget(field);
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(ToMarkedText(okText), QDialogButtonBox::AcceptRole);

@@ -25,6 +25,9 @@ class ListSource {
   virtual int RowImage(int row) const = 0;  // -1: none
   // A note on the whole row, shown in its tool tip; empty: none.
   virtual std::u16string RowNote(int row) const = 0;
+  // The row's state in words, for screen readers, which cannot see its image (queued, done,
+  // differs …, with the row's note); empty: none.
+  virtual std::u16string RowStateText(int /*row*/) const { return {}; }
 
  protected:
   ~ListSource() = default;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -48,6 +49,10 @@ std::u16string FromMarkedText(const QString& text);
 QString ShownText(const QString& marked);
 QColor ToQColor(Colour colour);
 QPixmap PixmapOf(int image);  // null pixmap when the image does not exist
+// The image with its 2× drawing where there is one, for the toolkit to pick by the screen's
+// density; and the picture of it that suits `widget`'s screen.
+QIcon IconOf(int image);
+QPixmap PixmapFor(int image, const QWidget* widget);
 
 void Enqueue(const Event& event);
 // Drops every queued event (tests start from an empty queue).
@@ -95,12 +100,17 @@ struct WindowRecord {
   QPointer<TopWindow> window;
   QWidget* client = nullptr;
   bool enabled = true;
+  // The control that had the focus when the window was disabled: it gets it back when the window
+  // is enabled again (a message or About window closes), rather than the first control.
+  QPointer<QWidget> focusBeforeDisabled;
+  bool showedFocusMarks = false;
   std::vector<QMenu*> menus;
   std::map<int, MenuItemRecord> items;
   std::map<int, std::unique_ptr<ControlRecord>> controls;
   // Keys the window handles whatever has the focus (Qt key code → handler).
   std::map<int, std::function<void()>> keyHandlers;
   QButtonGroup* currentRadioGroup = nullptr;  // radio buttons created in a row share it
+  QWidget* currentRadioArea = nullptr;        // and sit in one area, which screen readers group
   bool lastCreatedWasRadio = false;
 };
 
@@ -109,6 +119,7 @@ struct WindowRecord {
 extern std::recursive_mutex g_registryMutex;
 extern std::map<int, std::unique_ptr<WindowRecord>> g_windows;
 extern std::map<int, QPixmap> g_images;
+extern std::map<int, QPixmap> g_sharpImages;  // 2× drawings, device pixel ratio 2
 extern std::map<int, QFont> g_fonts;
 extern QApplication* g_application;
 WindowRecord* FindWindow(int window);
@@ -138,6 +149,25 @@ void SetSaveFilterStandIn(SaveFilterStandIn standIn);
 // let the box open.
 using TextInputStandIn = std::function<std::optional<std::optional<std::u16string>>()>;
 void SetTextInputStandIn(TextInputStandIn standIn);
+
+// Radio buttons created in a row share a transparent area of the client (a group to screen
+// readers); the program still places each button in client coordinates.
+QWidget* NewRadioArea(QWidget* client);
+bool IsRadioArea(const QWidget* widget);
+void PlaceControl(QWidget* widget, QRect clientRect);
+QRect ClientGeometry(const QWidget* widget);
+// Tells screen readers the roles and groups that plain widgets do not report (accessibility.cpp).
+void InstallAccessibility();
+// Announces a renamed menu or menu item to a running screen reader.
+void AnnounceRenamed(QAction* action);
+
+// The program's style: Fusion with focus marks and dark radio indicators of 3:1 contrast
+// (style.cpp), and the contrast arithmetic it uses.
+QStyle* NewProgramStyle();
+double RelativeLuminance(const QColor& colour);
+double ContrastRatio(const QColor& a, const QColor& b);
+// `wanted`, moved towards `towards` just far enough to stand 3:1 from `background`.
+QColor ColourStandingOut(const QColor& wanted, const QColor& background, const QColor& towards);
 
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);

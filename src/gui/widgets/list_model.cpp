@@ -12,8 +12,13 @@ QIcon FileListModel::RowIcon(int image) {
   auto& entry = cache[image];
   if (entry.first != pixmap.cacheKey() || entry.second.isNull()) {
     QIcon icon;
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+    const auto sharp = g_sharpImages.find(image);  // the 2× drawing, for dense screens
+    for (const QIcon::Mode mode :
+         {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
       icon.addPixmap(pixmap, mode);
+      if (sharp != g_sharpImages.end())
+        icon.addPixmap(sharp->second, mode);
+    }
     entry = {pixmap.cacheKey(), icon};
   }
   return entry.second;

@@ -55,6 +55,16 @@ class FileListModel : public QAbstractTableModel {
         return text.isEmpty() ? QVariant() : QVariant(text);
       return index.column() == 0 ? text + QLatin1Char('\n') + ToQString(note) : ToQString(note);
     }
+    if (role == Qt::AccessibleDescriptionRole) {
+      const std::u16string state = source_->RowStateText(row);
+      return state.empty() ? QVariant() : QVariant(ToQString(state));
+    }
+    // A checksum cell without a checksum would be read as nothing at all; it reads the state.
+    if (role == Qt::AccessibleTextRole && index.column() == 1) {
+      const QString checksum = CellText(row, 1);
+      return checksum.isEmpty() ? QVariant(ToQString(source_->RowStateText(row)))
+                                : QVariant(checksum);
+    }
     if (role == Qt::DecorationRole && index.column() == 0) {
       const int image = source_->RowImage(row);
       if (image >= 0)

@@ -158,6 +158,14 @@ class FileListView : public QTreeView {
       Enqueue({EventKind::Key, window_, KeyDelete, {}});
       return;
     }
+    // Shift+F10 is the other key that opens a context menu, for keyboards without a Menu key.
+    if (event->key() == Qt::Key_F10 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+      event->accept();
+      QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+      contextMenuEvent(&menuEvent);
+      return;
+    }
     QTreeView::keyPressEvent(event);
     ReportActivity();
   }

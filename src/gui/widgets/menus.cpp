@@ -27,7 +27,7 @@ void AddMenuItem(int window, int position, int item, const std::u16string& text,
   }
   QAction* action = record->menus[position]->addAction(ToMarkedText(text));
   if (HasImage(image))
-    action->setIcon(QIcon(PixmapOf(image)));
+    action->setIcon(IconOf(image));
   action->setIconVisibleInMenu(true);
   QObject::connect(action, &QAction::triggered, [window, item, action] {
     // Qt flips a checkable item (and, in a group, its neighbours) by itself; the check marks are
@@ -58,6 +58,7 @@ void SetMenuTitle(int window, int position, const std::u16string& title) {
   WindowRecord* record = FindWindow(window);
   if (record != nullptr && position >= 0 && position < static_cast<int>(record->menus.size())) {
     record->menus[position]->setTitle(ToMarkedText(title));
+    AnnounceRenamed(record->menus[position]->menuAction());
   }
 }
 
@@ -70,8 +71,10 @@ MenuItemRecord* internal::FindMenuItem(int window, int item) {
 }
 
 void SetMenuItemText(int window, int item, const std::u16string& text) {
-  if (MenuItemRecord* record = FindMenuItem(window, item))
+  if (MenuItemRecord* record = FindMenuItem(window, item)) {
     record->action->setText(ToMarkedText(text));
+    AnnounceRenamed(record->action);
+  }
 }
 
 std::u16string MenuItemText(int window, int item) {

@@ -10,7 +10,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <QUrl>
 
@@ -29,6 +28,7 @@ namespace internal {
 std::recursive_mutex g_registryMutex;
 std::map<int, std::unique_ptr<WindowRecord>> g_windows;
 std::map<int, QPixmap> g_images;
+std::map<int, QPixmap> g_sharpImages;
 std::map<int, QFont> g_fonts;
 QApplication* g_application = nullptr;
 
@@ -160,7 +160,7 @@ bool Initialise(int& argc, char** argv) {
   }
   display_probe::HoldStartMessages();
   const QtMessageHandler previousHandler = qInstallMessageHandler(StartMessageHandler);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(NewProgramStyle());
   // Qt would take its own options ("-reverse", "-style NAME", …) out of the arguments it sees;
   // every argument after the program's name is the user's, so Qt sees only that name. Both live
   // as long as the application object, as Qt requires.
@@ -175,6 +175,7 @@ bool Initialise(int& argc, char** argv) {
   display_probe::ReleaseStartMessages();
   QApplication::setQuitOnLastWindowClosed(false);
   g_application->installEventFilter(new WindowKeyFilter);
+  InstallAccessibility();
   if (EnvironmentValue("SUMVANE_PALETTE") == "dark")
     UseDarkPalette();
   // The program's faces resolve to metric-compatible free fonts.
@@ -267,7 +268,10 @@ bool LoadToolkitTranslations(const std::u16string& languageKey) {
     delete installed;
     installed = nullptr;
   }
-  // Our language keys ("pt_BR") are locale names; the translator tries "pt_BR", then "pt".
+  // Numbers, dates and the language screen readers speak in follow the chosen language too.
+  // Our language keys ("pt_BR") are locale names.
+  QLocale::setDefault(QLocale(ToQString(languageKey)));
+  // The translator tries "pt_BR", then "pt".
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QLocale(ToQString(languageKey)), QStringLiteral("qtbase"),
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

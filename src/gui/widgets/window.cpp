@@ -119,8 +119,14 @@ void DestroyWindow(int window) {
     g_windows.erase(found);
   }
   if (record->window) {
+    // An owned window that had the keyboard hands it back to its owner, as a desktop without a
+    // window manager would not; the owner's focused control then shows its mark again.
+    QWidget* owner = record->window->parentWidget();
+    const bool wasActive = record->window->isActiveWindow();
     record->window->hide();
     delete record->window.data();
+    if (wasActive && owner != nullptr && owner->isVisible())
+      owner->activateWindow();
   }
 }
 
@@ -128,6 +134,10 @@ void SetWindowEnabled(int window, bool enabled) {
   WindowRecord* record = FindWindow(window);
   if (record == nullptr)
     return;
+  if (!enabled && record->enabled && record->window) {
+    record->focusBeforeDisabled = record->window->focusWidget();
+    record->showedFocusMarks = record->window->testAttribute(Qt::WA_KeyboardFocusChange);
+  }
   record->enabled = enabled;
   // The frame stays enabled so that owned windows (dialogs) keep working; everything the user
   // can reach inside it is switched.
@@ -135,6 +145,15 @@ void SetWindowEnabled(int window, bool enabled) {
   if (record->window && record->window->menuWidget() != nullptr) {
     record->window->menuWidget()->setEnabled(enabled);
   }
+  if (enabled && record->focusBeforeDisabled && record->focusBeforeDisabled->isEnabled()) {
+    // A keyboard user who left the window with its focus mark showing finds it there again.
+    if (record->showedFocusMarks && record->window)
+      record->window->setAttribute(Qt::WA_KeyboardFocusChange);
+    record->focusBeforeDisabled->setFocus(Qt::OtherFocusReason);
+    record->focusBeforeDisabled->update();
+  }
+  if (enabled)
+    record->focusBeforeDisabled = nullptr;
 }
 
 void SetWindowMinimumSize(int window, Size inner) {

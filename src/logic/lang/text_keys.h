@@ -102,6 +102,19 @@ inline constexpr const char16_t* kTextKeys[] = {
     u"tInfoEMPTYHINTVERIFY",
     u"tInfoMALFORMED",
     u"tInfoOTHERALGORITHM",
+    u"tAccQUEUED",
+    u"tAccBUSY",
+    u"tAccDONE",
+    u"tAccVERIFIED",
+    u"tAccDIFFERS",
+    u"tAccFAILED",
+    u"tAccNOTCHECKED",
+    u"tAccSOURCEFIELD",
+    u"tAccFILELIST",
+    u"tAccPROGRESS",
+    u"tAccINFORMATION",
+    u"tAccWARNING",
+    u"tAccQUESTION",
 };
 
 // The header group of a language file and its keys; the catalogue reads them, and the help

@@ -82,6 +82,13 @@ void FindBar::SetTexts(const ViewerTexts& texts) {
   texts_ = &texts;
   field_->setPlaceholderText(QString::fromUtf8(texts.find_placeholder));
   matchCase_->setText(QString::fromUtf8(texts.match_case));
+  // The symbol buttons and the field show no words; screen readers need them.
+  field_->setAccessibleName(QString::fromUtf8(texts.find_placeholder));
+  previous_->setAccessibleName(QString::fromUtf8(texts.previous_match));
+  next_->setAccessibleName(QString::fromUtf8(texts.next_match));
+  close_->setAccessibleName(QString::fromUtf8(texts.close));
+  for (QToolButton* clear : field_->findChildren<QToolButton*>())
+    clear->setAccessibleName(QString::fromUtf8(texts.clear_find_field));
   previous_->setToolTip(WithKey(texts.previous_match, QKeySequence(Qt::SHIFT | Qt::Key_F3)));
   next_->setToolTip(WithKey(texts.next_match, QKeySequence(Qt::Key_F3)));
   close_->setToolTip(WithKey(texts.close, QKeySequence(Qt::Key_Escape)));

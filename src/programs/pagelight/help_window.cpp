@@ -240,6 +240,15 @@ void HelpWindow::ApplyTexts(const ViewerTexts& texts) {
   // The toolbar button only shows the name; what it does needs saying.
   contentsAction_->setToolTip(QString::fromUtf8(texts.contents_tip));
   contentsLabel_->setText(QString::fromUtf8(texts.contents));
+  // The tree's header is hidden, but screen readers still read its title ("1" unless set).
+  contentsTree_->setHeaderLabel(QString::fromUtf8(texts.contents));
+  // Zoom out and in show only "−" and "+": their buttons take the action's words as names.
+  if (auto* toolbar = findChild<QToolBar*>()) {
+    for (QAction* action : {zoomOut_, zoomIn_}) {
+      if (QWidget* button = toolbar->widgetForAction(action))
+        button->setAccessibleName(action->text());
+    }
+  }
   findBar_->SetTexts(texts);
 }
 

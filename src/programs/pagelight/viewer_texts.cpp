@@ -44,6 +44,7 @@ constexpr ViewerTexts kEnglish = {
         "<p>The file <code>%1</code> is far larger than any help file, so it is not shown.</p>",
     .empty_title = "Empty help file",
     .empty_body = "<p>The help file <code>%1</code> contains nothing to show.</p>",
+    .clear_find_field = "Clear search text",
 };
 
 constexpr ViewerTexts kGerman = {
@@ -85,6 +86,7 @@ constexpr ViewerTexts kGerman = {
         "deshalb nicht angezeigt.</p>",
     .empty_title = "Leere Hilfedatei",
     .empty_body = "<p>Die Hilfedatei <code>%1</code> enthält nichts, was sich anzeigen ließe.</p>",
+    .clear_find_field = "Suchtext löschen",
 };
 
 constexpr ViewerTexts kFrench = {
@@ -126,6 +128,7 @@ constexpr ViewerTexts kFrench = {
         "d’aide\u00A0; il n’est donc pas affiché.</p>",
     .empty_title = "Fichier d’aide vide",
     .empty_body = "<p>Le fichier d’aide <code>%1</code> ne contient rien à afficher.</p>",
+    .clear_find_field = "Effacer le texte recherché",
 };
 
 constexpr ViewerTexts kItalian = {
@@ -167,6 +170,7 @@ constexpr ViewerTexts kItalian = {
         "guida, perciò non viene mostrato.</p>",
     .empty_title = "File della guida vuoto",
     .empty_body = "<p>Il file della guida <code>%1</code> non contiene nulla da mostrare.</p>",
+    .clear_find_field = "Cancella il testo da cercare",
 };
 
 constexpr ViewerTexts kJapanese = {
@@ -206,6 +210,7 @@ constexpr ViewerTexts kJapanese = {
         "<p>ファイル <code>%1</code> はヘルプファイルとしては大きすぎるため、表示しません。</p>",
     .empty_title = "空のヘルプファイル",
     .empty_body = "<p>ヘルプファイル <code>%1</code> には表示する内容がありません。</p>",
+    .clear_find_field = "検索文字列を消去",
 };
 
 constexpr ViewerTexts kDutch = {
@@ -246,6 +251,7 @@ constexpr ViewerTexts kDutch = {
         "wordt daarom niet weergegeven.</p>",
     .empty_title = "Leeg helpbestand",
     .empty_body = "<p>Het helpbestand <code>%1</code> bevat niets om weer te geven.</p>",
+    .clear_find_field = "Zoektekst wissen",
 };
 
 constexpr ViewerTexts kPortugueseBrazil = {
@@ -286,6 +292,7 @@ constexpr ViewerTexts kPortugueseBrazil = {
         "ajuda, por isso não é exibido.</p>",
     .empty_title = "Arquivo de ajuda vazio",
     .empty_body = "<p>O arquivo de ajuda <code>%1</code> não contém nada para exibir.</p>",
+    .clear_find_field = "Limpar o texto da pesquisa",
 };
 
 constexpr ViewerTexts kRussian = {
@@ -325,6 +332,7 @@ constexpr ViewerTexts kRussian = {
         "не показан.</p>",
     .empty_title = "Пустой файл справки",
     .empty_body = "<p>В файле справки <code>%1</code> нет ничего, что можно показать.</p>",
+    .clear_find_field = "Очистить текст поиска",
 };
 
 constexpr ViewerTexts kSpanish = {
@@ -365,6 +373,7 @@ constexpr ViewerTexts kSpanish = {
         "de ayuda, por lo que no se muestra.</p>",
     .empty_title = "Archivo de ayuda vacío",
     .empty_body = "<p>El archivo de ayuda <code>%1</code> no contiene nada que mostrar.</p>",
+    .clear_find_field = "Borrar el texto de búsqueda",
 };
 
 struct LanguageTexts {

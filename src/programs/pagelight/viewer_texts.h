@@ -44,6 +44,8 @@ struct ViewerTexts {
   const char* too_large_body;
   const char* empty_title;
   const char* empty_body;
+  // What screen readers call the find field's button that empties it.
+  const char* clear_find_field;
 };
 
 // The language id at the end of a help file's name ("…/Sumvane_1041.help" gives 1041), or 0.

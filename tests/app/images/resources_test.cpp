@@ -89,8 +89,8 @@ struct ImageSize {
 };
 
 constexpr ImageSize kBuiltinImageSizes[] = {
-    {0, 128}, {1, 16}, {3, 64},  {4, 64},  {5, 64},  {6, 16},  {7, 16},
-    {8, 16},  {9, 16}, {10, 16}, {11, 16}, {12, 16}, {13, 16}, {14, 16},
+    {0, 128}, {1, 16},  {3, 64},  {4, 64},  {5, 64},  {6, 16},  {7, 16},  {8, 16},
+    {9, 16},  {10, 16}, {11, 16}, {12, 16}, {13, 16}, {14, 16}, {15, 16},
 };
 
 TEST(BuiltinImages, EveryImageDecodesAsEightBitRgbaOfItsSize) {
@@ -105,6 +105,18 @@ TEST(BuiltinImages, EveryImageDecodesAsEightBitRgbaOfItsSize) {
 }
 
 // The numbers come from the file names; a misnamed file would give a number no code asks for.
+// Dense screens (1.5×, 2×) get every image drawn at twice its size rather than enlarged.
+TEST(BuiltinImages, EveryImageHasADrawingAtTwiceItsSize) {
+  for (const ImageSize& expected : kBuiltinImageSizes) {
+    SCOPED_TRACE("image " + std::to_string(expected.imageNumber));
+    resources::PngData png = resources::BuiltinImagePng2x(expected.imageNumber);
+    DecodedPng decoded = Decode(png.bytes, png.length);
+    ExpectEightBitRgba(decoded);
+    EXPECT_EQ(decoded.width, expected.side * 2);
+    EXPECT_EQ(decoded.height, expected.side * 2);
+  }
+}
+
 TEST(BuiltinImages, NumbersAreThoseOfTheImageFiles) {
   std::vector<int> expected;
   for (const ImageSize& image : kBuiltinImageSizes)
@@ -113,23 +125,26 @@ TEST(BuiltinImages, NumbersAreThoseOfTheImageFiles) {
 }
 
 TEST(BuiltinImages, NumbersWithoutAnImageGiveNoData) {
-  for (int imageNumber : {2, 15, 99, -1, INT_MIN, INT_MAX}) {
+  for (int imageNumber : {2, 16, 99, -1, INT_MIN, INT_MAX}) {
     SCOPED_TRACE("image " + std::to_string(imageNumber));
-    resources::PngData png = resources::BuiltinImagePng(imageNumber);
-    EXPECT_EQ(png.bytes, nullptr);
-    EXPECT_EQ(png.length, 0u);
+    for (const resources::PngData png :
+         {resources::BuiltinImagePng(imageNumber), resources::BuiltinImagePng2x(imageNumber)}) {
+      EXPECT_EQ(png.bytes, nullptr);
+      EXPECT_EQ(png.length, 0u);
+    }
   }
 }
 
-// The row states (the mismatch included) are told apart at a glance, so their centres must differ
-// clearly.
+// The row states (the mismatch and the match included) are told apart at a glance, so their
+// colours must differ clearly. The colour is taken just inside the square's top-left edge: the
+// centre carries the state's mark.
 TEST(BuiltinImages, RowStateSquaresHaveClearlyDifferentColours) {
   std::vector<std::vector<unsigned char>> centres;
-  for (int imageNumber = 10; imageNumber <= 14; ++imageNumber) {
+  for (int imageNumber = 10; imageNumber <= 15; ++imageNumber) {
     resources::PngData png = resources::BuiltinImagePng(imageNumber);
     DecodedPng decoded = Decode(png.bytes, png.length);
     ASSERT_TRUE(decoded.decoded) << decoded.error;
-    size_t centre = (decoded.height / 2 * decoded.width + decoded.width / 2) * 4;
+    size_t centre = (3 * decoded.width + 3) * 4;
     centres.emplace_back(decoded.rgba.begin() + centre, decoded.rgba.begin() + centre + 4);
     EXPECT_EQ(centres.back()[3], 255) << "image " << imageNumber << " is see-through";
   }
@@ -140,6 +155,36 @@ TEST(BuiltinImages, RowStateSquaresHaveClearlyDifferentColours) {
         distance += std::abs(centres[a][channel] - centres[b][channel]);
       }
       EXPECT_GT(distance, 150) << "row images " << 10 + a << " and " << 10 + b;
+    }
+  }
+}
+
+// No state is told by colour alone: each square carries a mark of its own shape. The mark is
+// what stands out from the square's colour; two states' marks must differ in a good many pixels.
+TEST(BuiltinImages, RowStateSquaresCarryMarksOfDifferentShapes) {
+  const auto lightness = [](const unsigned char* pixel) {
+    return (299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2]) / 1000;
+  };
+  std::vector<std::vector<bool>> marks;
+  for (int imageNumber = 10; imageNumber <= 15; ++imageNumber) {
+    resources::PngData png = resources::BuiltinImagePng(imageNumber);
+    DecodedPng decoded = Decode(png.bytes, png.length);
+    ASSERT_TRUE(decoded.decoded) << decoded.error;
+    const int fill = lightness(&decoded.rgba[(3 * decoded.width + 3) * 4]);
+    std::vector<bool> mark;
+    for (uint32_t y = 4; y < 12; ++y) {
+      for (uint32_t x = 4; x < 12; ++x)
+        mark.push_back(std::abs(lightness(&decoded.rgba[(y * decoded.width + x) * 4]) - fill) > 50);
+    }
+    EXPECT_GE(std::count(mark.begin(), mark.end(), true), 6) << "image " << imageNumber;
+    marks.push_back(mark);
+  }
+  for (size_t a = 0; a < marks.size(); ++a) {
+    for (size_t b = a + 1; b < marks.size(); ++b) {
+      int differing = 0;
+      for (size_t i = 0; i < marks[a].size(); ++i)
+        differing += marks[a][i] != marks[b][i] ? 1 : 0;
+      EXPECT_GT(differing, 8) << "row images " << 10 + a << " and " << 10 + b;
     }
   }
 }

@@ -37,16 +37,17 @@ bool CloseTo(platform::Colour got, platform::Colour want, int tolerance) {
 }
 
 TEST_F(ListDisplayTest, DisabledListKeepsTheColourOfEachRowImage) {
-  // The middle of each 16 × 16 row image: halfway down its vertical gradient (0xBBGGRR).
+  // Each 16 × 16 row image's own colour, just inside its top edge, above the state's mark in the
+  // middle: an eighth of the way down its vertical gradient (0xBBGGRR).
   struct RowImage {
     int image;
     platform::Colour middle;
   };
   const RowImage table[] = {
-      {ImageRowQueued, 0xE2E2E2},  // light grey: #EFEFEF → #D6D6D6
-      {ImageRowBusy, 0xDA8545},    // blue: #5C9BEA → #2F6FCB
-      {ImageRowDone, 0x51B045},    // green: #5CC766 → #2E9A3C
-      {ImageRowFailed, 0x4541DE},  // red: #F0595C → #CC2A2F
+      {ImageRowQueued, 0xECECEC},  // light grey: #EFEFEF → #D6D6D6
+      {ImageRowBusy, 0xE69656},    // blue: #5C9BEA → #2F6FCB
+      {ImageRowDone, 0x61C156},    // green: #5CC766 → #2E9A3C
+      {ImageRowFailed, 0x5653EC},  // red: #F0595C → #CC2A2F
   };
   for (size_t row = 0; row < std::size(table); ++row) {
     AddRow("/some/file");
@@ -60,7 +61,7 @@ TEST_F(ListDisplayTest, DisabledListKeepsTheColourOfEachRowImage) {
   for (int row = 0; row < 4; ++row) {
     const platform::Rect image = platform::ListRowImageRect(MainWindow, FileList, row);
     ASSERT_GT(image.width, 0) << row;
-    const platform::Colour got = pixels.At(image.x + image.width / 2, image.y + image.height / 2);
+    const platform::Colour got = pixels.At(image.x + image.width / 2, image.y + 3);
     EXPECT_TRUE(CloseTo(got, table[row].middle, 14))
         << "row " << row << ": got " << std::hex << got << ", want " << table[row].middle;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -169,6 +171,57 @@ TEST_F(HelpWindowTest, ControlsSpeakTheLanguageOfTheHelpFile) {
     EXPECT_TRUE(QRegularExpression(test.first_match).match(finder->StatusText()).hasMatch())
         << finder->StatusText().toStdString();
     finder->Close();
+  }
+}
+
+// Screen readers walk the toolkit's accessibility interfaces: every button and field of the
+// toolbar and the find bar has a name in the help file's language, none a bare symbol, and the
+// hidden header of the contents names the contents rather than a column number.
+TEST_F(HelpWindowTest, ScreenReadersGetWordsInTheLanguageOfTheHelpFile) {
+  const struct {
+    QString file;
+    QStringList names;  // zoom out, zoom in, previous, next, close, find field, clear field
+  } cases[] = {
+      {QStringLiteral("Sumvane_1031.help"),
+       {QStringLiteral("Verkleinern"), QStringLiteral("Vergrößern"),
+        QStringLiteral("Vorheriger Treffer"), QStringLiteral("Nächster Treffer"),
+        QStringLiteral("Schließen"), QStringLiteral("Auf der Seite suchen"),
+        QStringLiteral("Suchtext löschen")}},
+      {QStringLiteral("Sumvane_2057.help"),
+       {QStringLiteral("Zoom out"), QStringLiteral("Zoom in"), QStringLiteral("Previous match"),
+        QStringLiteral("Next match"), QStringLiteral("Close"), QStringLiteral("Find in page"),
+        QStringLiteral("Clear search text")}},
+  };
+  const QStringList symbols = {QStringLiteral("\u2212"),
+                               QStringLiteral("+"),
+                               QStringLiteral("\u25B2"),
+                               QStringLiteral("\u25BC"),
+                               QStringLiteral("\u2715"),
+                               QStringLiteral("1"),
+                               QString()};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.file.toStdString());
+    window_.ShowFile(QString::fromStdString(SourcePath("help/")) + test.file);
+    window_.Finder()->Open();
+    window_.Finder()->Field()->setText(QStringLiteral("Sumvane"));
+    QStringList names;
+    for (QToolButton* button : window_.findChildren<QToolButton*>()) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+      ASSERT_NE(node, nullptr);
+      if (button->isVisibleTo(&window_))
+        names << node->text(QAccessible::Name);
+    }
+    names << QAccessible::queryAccessibleInterface(window_.Finder()->Field())
+                 ->text(QAccessible::Name);
+    for (const QString& name : test.names)
+      EXPECT_TRUE(names.contains(name))
+          << name.toStdString() << " in " << names.join(u'|').toStdString();
+    for (const QString& symbol : symbols)
+      EXPECT_FALSE(names.contains(symbol)) << symbol.toStdString();
+    auto* tree = window_.findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->headerItem()->text(0), window_.findChild<QToolBar*>()->actions().at(3)->text());
+    window_.Finder()->Close();
   }
 }
 

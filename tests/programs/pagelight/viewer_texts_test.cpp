@@ -73,6 +73,7 @@ TEST(TextsForLanguage, EveryLanguageHasEveryTextWithItsPlaceholders) {
       {&ViewerTexts::too_large_body, "too_large_body", {"<code>%1</code>"}},
       {&ViewerTexts::empty_title, "empty_title", {}},
       {&ViewerTexts::empty_body, "empty_body", {"<code>%1</code>"}},
+      {&ViewerTexts::clear_find_field, "clear_find_field", {}},
   };
   for (const int id : TranslatedLanguageIds()) {
     const ViewerTexts& texts = TextsForLanguage(id);
