@@ -90,10 +90,12 @@ void CopyResults() {
 void SaveResults() {
   const std::string source = platform::Utf16ToUtf8(platform::ControlText(MainWindow, SourceField));
   const std::u16string textFilter = LookupText(u"tReqSAVEPATTERN");
-  const std::u16string pattern = u"|*." + ListFileExtension();
+  // The dialog hides the patterns of its filters, so a list type names its own, as the text
+  // type's description does.
+  const std::u16string pattern = u"*." + ListFileExtension();
   std::u16string filter = textFilter;
   for (const char16_t* key : kListFormKeys)
-    filter += u"|" + LookupText(key) + pattern;
+    filter += u"|" + LookupText(key) + u" (" + pattern + u")|" + pattern;
   int chosenFilter = 0;
   std::string name = platform::ShowSaveFileDialog(MainWindow, LookupText(u"tReqSAVEDATA"), filter,
                                                   FolderPart(source) + "Checksum", &chosenFilter);

@@ -592,8 +592,8 @@ class SaveListTest : public VerifyTest {
 TEST_F(SaveListTest, TextFormatStaysFirstAndTheListFormsFollow) {
   const std::string saved = SaveAs(0);
   EXPECT_EQ(platform::LastFileDialog().filter,
-            kTextFilter + (u"|" + FixtureText(u"tReqSAVELISTGNU")) + u"|*.sha256|" +
-                FixtureText(u"tReqSAVELISTBSD") + u"|*.sha256");
+            kTextFilter + (u"|" + FixtureText(u"tReqSAVELISTGNU")) + u" (*.sha256)|*.sha256|" +
+                FixtureText(u"tReqSAVELISTBSD") + u" (*.sha256)|*.sha256");
   // The text format is unchanged: every row, failed ones too, with CR LF, and no notice.
   EXPECT_EQ(ReadFileBytes(saved + ".txt"), temp.path() + "sub/good," + kSha256Abc + "\r\n" +
                                                temp.path() + "top," + kSha256Abc + "\r\n" +
