@@ -134,25 +134,32 @@ std::vector<Algorithm> AlgorithmsOfSameLength(Algorithm algorithm) {
 
 // The algorithm of a list whose checksums carry no name of it: the first of those of that length
 // that gives a listed value for one of the first files that exist (at most three). When none
-// does, `confirmed` turns false and the guess from the length stays.
+// does, `confirmed` turns false and the guess from the length stays. Only files small enough to
+// hash in a blink are tried, since this runs before the window shows the list; a list of big
+// files alone keeps the guess from the length, as it always did.
 Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
   const std::vector<Algorithm> candidates = AlgorithmsOfSameLength(list.algorithm);
   if (candidates.size() < 2)
     return list.algorithm;  // the length names one algorithm: nothing to confirm
   constexpr int kFilesTried = 3;
+  constexpr size_t kEntriesLookedAt = 32;
+  constexpr int64_t kLargestFileTried = int64_t{32} << 20;
   int tried = 0;
-  for (const ListEntry& entry : list.entries) {
+  for (size_t at = 0; at < list.entries.size() && at < kEntriesLookedAt; ++at) {
+    const ListEntry& entry = list.entries[at];
     if (tried == kFilesTried)
       break;
-    if (platform::KindOfPath(entry.path) != platform::PathKind::File)
+    if (platform::KindOfPath(entry.path) != platform::PathKind::File ||
+        platform::FileSize(entry.path).value_or(kLargestFileTried + 1) > kLargestFileTried) {
       continue;
+    }
     ++tried;
     for (const Algorithm candidate : candidates) {
       if (DigestOfFile(entry.path, candidate).checksum == entry.checksum)
         return candidate;
     }
   }
-  confirmed = false;
+  confirmed = tried == 0;
   return list.algorithm;
 }
 
