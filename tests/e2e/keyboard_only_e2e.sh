@@ -41,4 +41,34 @@ xdotool key Escape
 wait_visible_windows -le 1 || fail "Escape did not close the context menu"
 
 quit_and_expect_success "$window"
+
+command -v import >/dev/null || { echo "SKIP: import (ImageMagick) is not installed"; exit 77; }
+start_app "$PROGRAM_DIR/Sumvane" "$WORK/files"
+window=$(main_window)
+xdotool windowfocus --sync "$window"
+# Folder field, Browse, the list, Remove all, then the algorithm options: one stop, arrows
+# within. The digest sizes are the next stop, Calculate the one after.
+xdotool key --delay 150 Tab Tab Tab Tab Right Right Right space Tab Right space Tab
+sleep 0.3
+run_and_close_summary "SHA-256 run"
+# Back to the list (folder field, Browse, list); its menu's third item copies the checksum of
+# the current row, the last one the job went through.
+xdotool key --delay 150 Tab Tab Tab shift+F10
+wait_visible_windows -ge 2 || fail "Shift+F10 did not open the list's context menu"
+xdotool key --delay 150 Down Down Down Return
+wait_visible_windows -le 1 || fail "the context menu did not close"
+sleep 0.3
+copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+[ "$copied" = "$(printf 'two' | sha256sum | cut -c1-64)" ] ||
+  fail "copied '$copied' instead of the SHA-256 of b.txt"
+xdotool key Delete
+wait_visible_windows -ge 2 || fail "Delete did not ask before removing"
+sleep 0.3
+xdotool key Return
+wait_visible_windows -le 1 || fail "Return did not answer the question"
+sleep 0.5
+import -window "$window" -depth 8 "ppm:$WORK/window.ppm"
+rows=$(python3 "$(dirname "$0")/helpers/row_marks.py" "$WORK/window.ppm")
+[ "$rows" = "done" ] || fail "after the removal the rows are '$rows' instead of one done row"
+quit_and_expect_success "$window"
 echo "PASS"
