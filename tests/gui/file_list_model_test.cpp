@@ -21,6 +21,7 @@
 #include "widgets/events.h"
 #include "widgets/file_list.h"
 #include "widgets/gui_internal.h"
+#include "widgets/toolkit.h"
 #include "widgets/window.h"
 
 namespace {
@@ -278,6 +279,27 @@ TEST_F(FileListModelTest, RepaintingUnchangedRowsLaysNoTextOutAgain) {
   rows_.SetChecksum(1, u"99");
   platform::GrabControl(kWindow, kList);
   EXPECT_EQ(platform::ListTextLayoutCount(kWindow, kList), afterFirst + 1);
+}
+
+// Selected rows stay readable: their text stands 4.5:1 from the selection's colour, in the
+// light and the dark look alike, whether the list has the focus or not.
+TEST(FileListSelection, SelectedTextReadsAtFourAndAHalfToOneInEitherLook) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    platform::UseDarkPalette(dark);
+    ASSERT_TRUE(platform::OpenWindow(kWindow, {u"look", {0, 0, 400, 300}, 0, -1}));
+    ASSERT_TRUE(platform::CreateControl(kWindow, kList, platform::ControlKind::FileList,
+                                        {0, 0, 400, 300}, u""));
+    const QPalette colours =
+        platform::internal::FindControl(kWindow, kList)->widget.data()->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      EXPECT_GE(platform::internal::ContrastRatio(colours.color(group, QPalette::Highlight),
+                                                  colours.color(group, QPalette::HighlightedText)),
+                4.5);
+    }
+    platform::DestroyWindow(kWindow);
+  }
+  platform::UseDarkPalette(false);
 }
 
 }  // namespace

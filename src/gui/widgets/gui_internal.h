@@ -166,8 +166,10 @@ void AnnounceRenamed(QAction* action);
 QStyle* NewProgramStyle();
 double RelativeLuminance(const QColor& colour);
 double ContrastRatio(const QColor& a, const QColor& b);
-// `wanted`, moved towards `towards` just far enough to stand 3:1 from `background`.
-QColor ColourStandingOut(const QColor& wanted, const QColor& background, const QColor& towards);
+// `wanted`, moved towards `towards` just far enough to stand `least` (3:1 unless told) from
+// `background`.
+QColor ColourStandingOut(const QColor& wanted, const QColor& background, const QColor& towards,
+                         double least = 3.0);
 
 // File list pieces (file_list.cpp).
 QWidget* CreateFileList(ControlRecord& record, QWidget* parent, int window, int control);

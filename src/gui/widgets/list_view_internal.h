@@ -80,10 +80,16 @@ class FileListView : public QTreeView {
     setItemDelegate(delegate_);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    // The selection stays visible while another control has the focus.
+    // The selection stays visible while another control has the focus, and its text reads at
+    // 4.5:1 at least: the highlight is deepened (or lightened) as far as that needs.
     QPalette colours = palette();
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-      colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    const QColor text = colours.color(QPalette::Active, QPalette::HighlightedText);
+    const QColor deepest = RelativeLuminance(text) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor highlight =
+        ColourStandingOut(colours.color(QPalette::Active, QPalette::Highlight), text, deepest, 4.5);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      colours.setColor(group, QPalette::Highlight, highlight);
+      colours.setColor(group, QPalette::HighlightedText, text);
     }
     setPalette(colours);
   }

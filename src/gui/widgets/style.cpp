@@ -32,8 +32,8 @@ double ContrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor ColourStandingOut(const QColor& wanted, const QColor& background, const QColor& towards) {
-  constexpr double kLeast = 3.0;
+QColor ColourStandingOut(const QColor& wanted, const QColor& background, const QColor& towards,
+                         double least) {
   // Step from the wanted colour towards the one that contrasts most, until it is enough.
   for (int step = 0; step <= 20; ++step) {
     const double t = step / 20.0;
@@ -41,7 +41,7 @@ QColor ColourStandingOut(const QColor& wanted, const QColor& background, const Q
         static_cast<float>(wanted.redF() + (towards.redF() - wanted.redF()) * t),
         static_cast<float>(wanted.greenF() + (towards.greenF() - wanted.greenF()) * t),
         static_cast<float>(wanted.blueF() + (towards.blueF() - wanted.blueF()) * t));
-    if (ContrastRatio(mixed, background) >= kLeast)
+    if (ContrastRatio(mixed, background) >= least)
       return mixed;
   }
   return towards;
