@@ -15,7 +15,6 @@
 #include "main/language_switching.h"
 #include "main/main_window.h"
 #include "options/algorithm_options.h"
-#include "os/threads.h"
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "widgets/controls.h"
@@ -223,11 +222,10 @@ void ConfirmQuit(bool fromCloseBox) {
     ResumeJob();
     return;
   }
+  // The job's threads stay held at the pause gate: the process ends without waiting for the
+  // file being read, and nothing else reads the disk while the preferences are written.
   AppState.CancelRequested = 1;
   AppState.JobCancelled = 1;
-  ResumeJob();
-  // Gives the worker a moment to skip its remaining rows; it is not waited for beyond this.
-  platform::SleepMilliseconds(100);
   AppState.QuitRequested = 1;
 }
 

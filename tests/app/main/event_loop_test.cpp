@@ -2,6 +2,7 @@
 // and the dispatch of events to them.
 #include <gtest/gtest.h>
 
+#include "checksum/pause_gate.h"
 #include "dialogs/message_dialog.h"
 #include "image/geometry.h"
 #include "list/list_buttons.h"
@@ -205,6 +206,10 @@ TEST_P(QuitTest, AsksTheRightQuestionAndActsOnTheAnswer) {
   EXPECT_EQ(AppState.QuitRequested, c.quits);
   EXPECT_EQ(AppState.CancelRequested, c.cancels);
   EXPECT_EQ(AppState.JobCancelled, c.cancels);
+  // Quitting during a job leaves the worker held where it stands rather than let it read on
+  // while the program ends; staying lets it go on.
+  EXPECT_EQ(IsWorkerPaused(), c.jobRunning == 1 && c.quits == 1);
+  ResumeWorker();
 }
 
 INSTANTIATE_TEST_SUITE_P(
