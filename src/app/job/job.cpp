@@ -221,10 +221,6 @@ bool MayBegin(int row, const JobSpec& spec) {
   return row < spec.rows && AppState.CancelRequested.load() != 1;
 }
 
-}  // namespace
-
-namespace {
-
 // The worker thread's procedure: one digest per row of the job, then EventJobFinished.
 void ChecksumWorker(const JobSpec& spec) {
   AppState.FilesFailed = 0;

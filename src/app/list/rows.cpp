@@ -46,21 +46,18 @@ const std::optional<Digest>& ExpectedOf(const Row& row) {
   return row.extra != nullptr ? row.extra->expected : kNone;
 }
 
-// Returns whether anything the row shows changed.
-bool StoreDigest(Row& row, const Digest* digest) {
-  if (digest == nullptr || digest->algorithm == Algorithm::None) {
-    const bool had = row.digestAlgorithm != Algorithm::None;
+// `digest` nullptr: the row has none.
+void StoreDigest(Row& row, const Digest* digest) {
+  if (digest == nullptr || digest->algorithm == Algorithm::None ||
+      digest->bytes.size() != DigestBytes(digest->algorithm)) {
     row.digest.reset();
     row.digestAlgorithm = Algorithm::None;
-    return had;
+    return;
   }
-  if (digest->bytes.size() != DigestBytes(digest->algorithm))
-    return StoreDigest(row, nullptr);
   if (DigestBytes(row.digestAlgorithm) != digest->bytes.size())
     row.digest = std::make_unique_for_overwrite<uint8_t[]>(digest->bytes.size());
   std::copy(digest->bytes.begin(), digest->bytes.end(), row.digest.get());
   row.digestAlgorithm = digest->algorithm;
-  return true;
 }
 
 RowExtra& ExtraOf(Row& row) {
@@ -77,16 +74,27 @@ void DropEmptyExtra(Row& row) {
   }
 }
 
-Verdict VerdictOf(const Row& row) {
-  const std::optional<Digest>& expected = ExpectedOf(row);
-  const std::optional<Digest> computed = DigestOf(row);
+// A value of a guessed algorithm proves nothing either way.
+Verdict VerdictOf(const std::optional<Digest>& expected, const std::optional<Digest>& computed,
+                  bool unconfirmed) {
   const Verdict verdict =
       CompareDigests(expected ? &*expected : nullptr, computed ? &*computed : nullptr);
-  // A value of a guessed algorithm proves nothing either way.
-  const bool unconfirmed = row.extra != nullptr && row.extra->unconfirmed;
   if (unconfirmed && (verdict == Verdict::Match || verdict == Verdict::Mismatch))
     return Verdict::NotChecked;
   return verdict;
+}
+
+bool IsUnconfirmed(const Row& row) {
+  return row.extra != nullptr && row.extra->unconfirmed;
+}
+
+// Rows that expect nothing (nearly all, and every row the list paints during a plain job) are
+// answered without copying their digest.
+Verdict VerdictOf(const Row& row) {
+  const std::optional<Digest>& expected = ExpectedOf(row);
+  if (!expected)
+    return Verdict::None;
+  return VerdictOf(expected, DigestOf(row), IsUnconfirmed(row));
 }
 
 constexpr int kImageOfState[] = {ImageRowQueued, ImageRowBusy, ImageRowDone, ImageRowFailed};
@@ -189,23 +197,26 @@ class RowStore : public platform::ListSource {
   std::u16string RowNote(int row) const override {
     std::optional<Digest> expected;
     std::optional<Digest> computed;
-    Verdict verdict = Verdict::None;
     bool unconfirmed = false;
     const char16_t* failureKey = nullptr;
     {
       std::lock_guard lock(mutex_);
       const Row* at = Find(row);
-      if (at != nullptr && at->state == RowState::Failed && at->extra != nullptr)
-        failureKey = FailureKey(at->extra->failure);
-      else if (at == nullptr || at->state != RowState::Done)
+      if (at == nullptr)
         return {};
-      expected = ExpectedOf(*at);
-      computed = DigestOf(*at);
-      verdict = VerdictOf(*at);
-      unconfirmed = at->extra != nullptr && at->extra->unconfirmed;
+      if (at->state == RowState::Failed && at->extra != nullptr) {
+        failureKey = FailureKey(at->extra->failure);
+      } else if (at->state == RowState::Done) {
+        expected = ExpectedOf(*at);
+        computed = DigestOf(*at);
+        unconfirmed = IsUnconfirmed(*at);
+      } else {
+        return {};
+      }
     }
     if (failureKey != nullptr)
       return LookupText(failureKey);
+    const Verdict verdict = VerdictOf(expected, computed, unconfirmed);
     const auto valueLine = [](const char16_t* key, const Digest& digest) {
       return LookupText(key) + u" " + Utf16HexOfDigest(digest);
     };
