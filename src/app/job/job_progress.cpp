@@ -11,20 +11,6 @@ namespace {
 constexpr int64_t kMinimumMsForRate = 1000;
 constexpr int64_t kBytesPerMegabyte = 1000 * 1000;
 
-// The language's text for `key` with "%1" replaced by `value` and "%2" by `second`; empty when
-// the language lacks it.
-std::u16string Filled(const char16_t* key, const std::u16string& value,
-                      const std::u16string& second = {}) {
-  std::u16string text = LookupText(key);
-  const size_t at = text.find(u"%1");
-  if (at != std::u16string::npos)
-    text.replace(at, 2, value);
-  const size_t secondAt = text.find(u"%2");
-  if (secondAt != std::u16string::npos)
-    text.replace(secondAt, 2, second);
-  return text;
-}
-
 std::u16string TwoDigits(int64_t value) {
   std::u16string text = platform::NumberToUtf16(value);
   if (text.size() < 2)
@@ -69,25 +55,26 @@ std::u16string DurationText(int64_t seconds) {
 std::u16string ProgressBarText(const JobProgressFigures& progress) {
   std::u16string text;
   if (progress.files > 0) {
-    text = Filled(u"tProgFILE", platform::NumberToUtf16(progress.file),
-                  platform::NumberToUtf16(progress.files));
+    text = LookupTextFilled(u"tProgFILE", {platform::NumberToUtf16(progress.file),
+                                           platform::NumberToUtf16(progress.files)});
   }
   if (text.empty()) {
     const std::u16string percent = platform::NumberToUtf16(progress.permille / 10);
-    text = Filled(u"tProgPERCENT", percent);
+    text = LookupTextFilled(u"tProgPERCENT", {percent});
     if (text.empty())
       text = percent + u" %";
   }
   constexpr std::u16string_view kSeparator = u" \u00B7 ";
   if (progress.bytesPerSecond >= 0) {
     const int64_t megabytes = progress.bytesPerSecond / kBytesPerMegabyte;
-    const std::u16string rate =
-        Filled(u"tProgSPEED", megabytes >= 1 ? platform::NumberToUtf16(megabytes) : u"<1");
+    const std::u16string rate = LookupTextFilled(
+        u"tProgSPEED", {megabytes >= 1 ? platform::NumberToUtf16(megabytes) : u"<1"});
     if (!rate.empty())
       text += std::u16string(kSeparator) + rate;
   }
   if (progress.secondsLeft >= 0) {
-    const std::u16string left = Filled(u"tProgLEFT", DurationText(progress.secondsLeft));
+    const std::u16string left =
+        LookupTextFilled(u"tProgLEFT", {DurationText(progress.secondsLeft)});
     if (!left.empty())
       text += std::u16string(kSeparator) + left;
   }

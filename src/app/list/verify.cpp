@@ -51,16 +51,6 @@ void ShowWarning(const std::u16string& text) {
   ShowMessageDialog(warning, text);
 }
 
-// The language's text for `key` with every "%1" replaced by `value`.
-std::u16string Filled(const char16_t* key, const std::u16string& value) {
-  std::u16string text = LookupText(key);
-  for (size_t at = text.find(u"%1"); at != std::u16string::npos; at = text.find(u"%1", at)) {
-    text.replace(at, 2, value);
-    at += value.size();
-  }
-  return text;
-}
-
 // The algorithm a pasted value of `hexDigits` digits is taken for. SHA2 and SHA3 share their
 // lengths, so the family chosen in the window is kept when it has that size; otherwise the
 // common algorithm of that length. Every length the window's options can compute resolves here.
@@ -346,7 +336,8 @@ void CompareWithChecksum() {
     if (const AlgorithmInfo* info = FindAlgorithm(pasted->algorithm);
         info != nullptr && info->windowAlgorithm >= 0) {
       SelectOptionsFor(*info);
-      notice += u"\\n\\n" + Filled(u"tReqVALUEALGORITHM", platform::Utf8ToUtf16(info->tag));
+      notice +=
+          u"\\n\\n" + LookupTextFilled(u"tReqVALUEALGORITHM", {platform::Utf8ToUtf16(info->tag)});
     }
     ShowNotice(notice);
     return;
