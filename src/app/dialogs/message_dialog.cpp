@@ -269,6 +269,13 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   return answer;
 }
 
+void ShowWarningNotice(const std::u16string& text) {
+  MessageDialogSpec warning = AppState.NoticePreset;
+  warning.Image = ImageWarning;
+  warning.TextColor = 0;
+  ShowMessageDialog(warning, text);
+}
+
 void SetMessageDialogStandIn(const MessageDialogStandIn& standIn) {
   g_standIn = standIn;
 }

@@ -31,6 +31,8 @@ MessageDialogLayout LayOutMessageDialog(const MessageDialogSpec& spec,
                                         std::optional<platform::Size> image, bool twoButtons);
 
 int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text);
+// A notice that something went wrong: the notice's window with the warning image, only OK.
+void ShowWarningNotice(const std::u16string& text);
 
 // The text as the dialog shows it: backslash + n (either case) becomes a line feed.
 std::u16string ExpandLineBreaks(const std::u16string& text);

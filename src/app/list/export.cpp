@@ -128,10 +128,6 @@ void SaveResults() {
   }
   if (saved && !leftOutText.empty())
     ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqSAVELEFTOUT") + u"\\n" + leftOutText);
-  if (!saved) {
-    MessageDialogSpec warning = AppState.NoticePreset;
-    warning.Image = ImageWarning;
-    warning.TextColor = 0;
-    ShowMessageDialog(warning, LookupText(u"tReqSAVEERROR"));
-  }
+  if (!saved)
+    ShowWarningNotice(LookupText(u"tReqSAVEERROR"));
 }

@@ -44,13 +44,6 @@ void ShowNotice(const std::u16string& text) {
   ShowMessageDialog(AppState.NoticePreset, text);
 }
 
-void ShowWarning(const std::u16string& text) {
-  MessageDialogSpec warning = AppState.NoticePreset;
-  warning.Image = ImageWarning;
-  warning.TextColor = 0;
-  ShowMessageDialog(warning, text);
-}
-
 // The algorithm a pasted value of `hexDigits` digits is taken for. SHA2 and SHA3 share their
 // lengths, so the family chosen in the window is kept when it has that size; otherwise the
 // common algorithm of that length. Every length the window's options can compute resolves here.
@@ -232,7 +225,7 @@ bool SelectNextProblem(int after) {
 
 bool VerifyWithList(const std::string& listPath) {
   if (ListNameSaysBlake3(listPath)) {
-    ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
+    ShowWarningNotice(LookupText(u"tReqLISTUNSUPPORTED"));
     return false;
   }
   const char16_t* reason = ReasonListCannotBeRead(listPath);
@@ -246,7 +239,8 @@ bool VerifyWithList(const std::string& listPath) {
   }
   if (reason != nullptr) {
     const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
-    ShowWarning(LookupText(u"tReqLISTERROR") + u"\\n\\n" + name + u"\\n" + LookupText(reason));
+    ShowWarningNotice(LookupText(u"tReqLISTERROR") + u"\\n\\n" + name + u"\\n" +
+                      LookupText(reason));
     return false;
   }
   bool confirmed = true;
@@ -254,7 +248,7 @@ bool VerifyWithList(const std::string& listPath) {
     list->algorithm = ConfirmedListAlgorithm(*list, confirmed);
   const AlgorithmInfo* info = FindAlgorithm(list->algorithm);
   if (info == nullptr || info->windowAlgorithm < 0) {
-    ShowWarning(LookupText(u"tReqLISTUNSUPPORTED"));
+    ShowWarningNotice(LookupText(u"tReqLISTUNSUPPORTED"));
     return false;
   }
   SelectOptionsFor(*info);
@@ -305,14 +299,14 @@ void CompareWithChecksum() {
     return;
   const std::u16string checksum = NormalisedChecksum(*typed);
   if (checksum.empty()) {
-    ShowWarning(LookupText(u"tReqNOTCHECKSUM"));
+    ShowWarningNotice(LookupText(u"tReqNOTCHECKSUM"));
     return;
   }
   // The value's length names its algorithm, preferring what the window has chosen.
   const std::optional<Digest> pasted =
       DigestFromHex(AlgorithmOfPastedValue(checksum.size()), checksum);
   if (!pasted) {
-    ShowWarning(LookupText(u"tReqBADLENGTH"));
+    ShowWarningNotice(LookupText(u"tReqBADLENGTH"));
     return;
   }
   const int rows = RowCount();
