@@ -2,6 +2,7 @@
 
 #include "checksum/path_text.h"
 #include "language/string_table.h"
+#include "list/list_buttons.h"
 #include "list/rows.h"
 #include "os/files.h"
 #include "os/text.h"
@@ -14,11 +15,6 @@ namespace {
 
 void SetSource(const std::string& folder) {
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(folder));
-}
-
-void EnableJobButtons() {
-  platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
-  platform::SetControlEnabled(MainWindow, CalculateButton, true);
 }
 
 // The folder the source field names, as a native path.

@@ -11,3 +11,8 @@ void EnableListButtons() {
       platform::SetControlEnabled(MainWindow, control, true);
   }
 }
+
+void EnableJobButtons() {
+  platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
+  platform::SetControlEnabled(MainWindow, CalculateButton, true);
+}

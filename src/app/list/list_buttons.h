@@ -4,3 +4,5 @@
 // Copy, Save, Remove and Remove all are enabled once the list has rows and no job runs; a click
 // in the list comes here too.
 void EnableListButtons();
+// Remove all and Calculate are enabled once rows came in.
+void EnableJobButtons();

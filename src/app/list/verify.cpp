@@ -269,8 +269,7 @@ bool VerifyWithList(const std::string& listPath) {
   }
   EndAddingRows();
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
-  platform::SetControlEnabled(MainWindow, DeleteAllButton, true);
-  platform::SetControlEnabled(MainWindow, CalculateButton, true);
+  EnableJobButtons();
   // A damaged or mixed list still gives its good lines; the user learns what was left out.
   if (list->malformedCount > 0 || list->otherAlgorithmLines > 0) {
     std::u16string text = LookupText(u"tReqLISTSKIPPED") + u"\\n";
