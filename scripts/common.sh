@@ -9,6 +9,9 @@ SUMVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libarchive-dev libpng-dev libssl-dev zlib1g-dev
   libdeflate-dev libisal-dev libxcb1-dev libwayland-dev libxxhash-dev
+  libgpgme-dev libsodium-dev  # checking a checksum list's OpenPGP and minisign/signify signature
+  gnupg gpg-agent  # GnuPG checks OpenPGP signatures (through GPGME); the tests make keys with it
+  minisign signify-openbsd  # the tests make keys and signatures with them
   qt6-wayland  # Qt's Wayland platform plugin: what a Wayland desktop starts the program with
   libgtest-dev clang libclang-rt-14-dev openssl
   xvfb xdotool xclip x11-utils python3

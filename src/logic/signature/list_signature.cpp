@@ -1,0 +1,241 @@
+#include "signature/list_signature.h"
+
+#include <sodium.h>
+
+#include <optional>
+#include <vector>
+
+#include "os/files.h"
+#include "signature/openpgp_check.h"
+
+namespace {
+
+// The names a detached signature has beside its list, in the order they are looked for.
+constexpr const char* kSignatureSuffixes[] = {".gpg", ".sign", ".asc", ".sig", ".minisig"};
+
+constexpr std::string_view kUntrustedComment = "untrusted comment:";
+constexpr size_t kMaxKeyFileBytes = 4096;
+constexpr size_t kMaxKeyFilesLookedAt = 64;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+struct FoundKey {
+  std::optional<Ed25519PublicKey> key;
+  std::string path;
+};
+
+// The "*.pub" beside the list whose key id is the signature's: a folder may hold the keys of
+// several releases.
+FoundKey KeyBesideList(const std::string& listPath, const Ed25519KeyId& keyId) {
+  const std::string folder = FolderOf(listPath);
+  const std::optional<std::vector<platform::FolderEntry>> entries =
+      platform::ListFolder(folder.empty() ? std::string("./") : folder);
+  if (!entries)
+    return {};
+  size_t lookedAt = 0;
+  for (const platform::FolderEntry& entry : *entries) {
+    if (!entry.isRegularFile || !EndsWith(entry.name, ".pub"))
+      continue;
+    if (++lookedAt > kMaxKeyFilesLookedAt)
+      break;
+    const std::string path = folder + entry.name;
+    const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxKeyFileBytes);
+    if (!bytes)
+      continue;
+    std::optional<Ed25519PublicKey> key = ReadEd25519PublicKey(*bytes);
+    if (key && key->keyId == keyId)
+      return {key, path};
+  }
+  return {};
+}
+
+// Checks an Ed25519 signature of `message` with the key the user named, or else one beside the
+// list, which proves nothing of its owner.
+void CheckEd25519(const Ed25519Signature& signature, std::string_view message,
+                  const std::string& listPath, const std::string& keyringPath,
+                  SignatureCheck& check) {
+  FoundKey found;
+  if (!keyringPath.empty()) {
+    const std::optional<std::string> bytes = platform::ReadWholeFile(keyringPath, kMaxKeyFileBytes);
+    if (bytes)
+      found = {ReadEd25519PublicKey(*bytes), keyringPath};
+    if (!found.key) {
+      check.verdict = SignatureVerdict::KeyMissing;
+      check.reason = SignatureReason::NoKeyFile;
+      check.fingerprint = KeyIdText(signature.keyId);
+      return;
+    }
+    if (found.key->keyId != signature.keyId) {
+      check.verdict = SignatureVerdict::KeyMissing;
+      check.reason = SignatureReason::AnotherKeyFile;
+      check.fingerprint = KeyIdText(signature.keyId);
+      return;
+    }
+  } else {
+    found = KeyBesideList(listPath, signature.keyId);
+    if (!found.key) {
+      check.verdict = SignatureVerdict::KeyMissing;
+      check.reason = SignatureReason::NoKeyFile;
+      check.fingerprint = KeyIdText(signature.keyId);
+      return;
+    }
+  }
+  check.fingerprint = found.key->base64;
+  check.signer = signature.hasTrustedComment ? signature.trustedComment : found.path;
+  if (!Ed25519SignatureIsGood(signature, *found.key, message)) {
+    check.verdict = SignatureVerdict::Bad;
+    return;
+  }
+  if (keyringPath.empty()) {
+    check.verdict = SignatureVerdict::GoodUntrusted;
+    check.reason = SignatureReason::KeyBesideList;
+  } else {
+    check.verdict = SignatureVerdict::Good;
+  }
+}
+
+void CheckDetached(const std::string& signaturePath, std::string_view list,
+                   const std::string& listPath, const std::string& keyringPath,
+                   SignatureCheck& check) {
+  check.signaturePath = signaturePath;
+  const std::optional<std::string> signature =
+      platform::ReadWholeFile(signaturePath, kMaxSignatureBytes);
+  if (!signature) {
+    check.kind = SignatureKind::OpenPgpDetached;
+    check.verdict = SignatureVerdict::Unreadable;
+    check.reason = SignatureReason::NoSignatureFile;
+    return;
+  }
+  check.kind = KindOfSignatureFile(*signature);
+  if (check.kind == SignatureKind::OpenPgpDetached) {
+    CheckOpenPgpSignature(*signature, list, false, keyringPath, check);
+    return;
+  }
+  const std::optional<Ed25519Signature> read = ReadEd25519Signature(*signature);
+  if (!read) {
+    check.verdict = SignatureVerdict::Unreadable;
+    return;
+  }
+  CheckEd25519(*read, list, listPath, keyringPath, check);
+}
+
+}  // namespace
+
+SignatureKind KindOfSignatureFile(std::string_view bytes) {
+  if (bytes.substr(0, kUntrustedComment.size()) != kUntrustedComment)
+    return SignatureKind::OpenPgpDetached;
+  const std::optional<Ed25519Signature> read = ReadEd25519Signature(bytes);
+  return read && !read->hasTrustedComment ? SignatureKind::Signify : SignatureKind::Minisign;
+}
+
+std::string SignatureBesideList(const std::string& listPath) {
+  for (const char* suffix : kSignatureSuffixes) {
+    const std::string path = listPath + suffix;
+    if (platform::KindOfPath(path) == platform::PathKind::File)
+      return path;
+  }
+  return {};
+}
+
+SignatureVerdict OpenPgpVerdict(const OpenPgpAnswer& answer, SignatureReason& reason) {
+  // The first that applies decides: a bad signature before anything said of its key.
+  struct Rule {
+    bool OpenPgpAnswer::*flag;
+    bool whenSet;
+    SignatureVerdict verdict;
+    SignatureReason reason;
+  };
+  constexpr Rule kRules[] = {
+      {&OpenPgpAnswer::badSignature, true, SignatureVerdict::Bad, SignatureReason::None},
+      {&OpenPgpAnswer::keyMissing, true, SignatureVerdict::KeyMissing, SignatureReason::None},
+      {&OpenPgpAnswer::goodSignature, false, SignatureVerdict::Unreadable, SignatureReason::None},
+      {&OpenPgpAnswer::keyRevoked, true, SignatureVerdict::GoodUntrusted,
+       SignatureReason::KeyRevoked},
+      {&OpenPgpAnswer::keyExpired, true, SignatureVerdict::GoodUntrusted,
+       SignatureReason::KeyExpired},
+      {&OpenPgpAnswer::signatureExpired, true, SignatureVerdict::GoodUntrusted,
+       SignatureReason::SignatureExpired},
+      {&OpenPgpAnswer::keyInvalid, true, SignatureVerdict::GoodUntrusted,
+       SignatureReason::KeyNotValid},
+  };
+  for (const Rule& rule : kRules) {
+    if (answer.*rule.flag == rule.whenSet) {
+      reason = rule.reason;
+      return rule.verdict;
+    }
+  }
+  reason = SignatureReason::None;
+  return SignatureVerdict::Good;
+}
+
+bool Ed25519SignatureIsGood(const Ed25519Signature& signature, const Ed25519PublicKey& key,
+                            std::string_view message) {
+  if (sodium_init() < 0)
+    return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+  bool good = false;
+  if (signature.message == Ed25519Message::Blake2bOfFile) {
+    unsigned char hash[crypto_generichash_BYTES_MAX];
+    crypto_generichash(hash, sizeof hash, bytes, message.size(), nullptr, 0);
+    good = crypto_sign_verify_detached(signature.signature.data(), hash, sizeof hash,
+                                       key.key.data()) == 0;
+  } else {
+    good = crypto_sign_verify_detached(signature.signature.data(), bytes, message.size(),
+                                       key.key.data()) == 0;
+  }
+  if (!good || !signature.hasTrustedComment)
+    return good;
+  // The trusted comment is signed together with the signature, so it cannot be swapped.
+  std::string signedComment(signature.signature.begin(), signature.signature.end());
+  signedComment += signature.trustedComment;
+  return crypto_sign_verify_detached(signature.commentSignature.data(),
+                                     reinterpret_cast<const unsigned char*>(signedComment.data()),
+                                     signedComment.size(), key.key.data()) == 0;
+}
+
+SignedList ReadSignedList(const std::string& listPath, const SignatureOptions& options,
+                          size_t maxListBytes, bool& read) {
+  SignedList signed_;
+  const std::optional<std::string> bytes = platform::ReadWholeFile(listPath, maxListBytes);
+  read = bytes.has_value();
+  if (!read)
+    return signed_;
+  signed_.text = *bytes;
+  SignatureCheck& check = signed_.check;
+  if (!options.signaturePath.empty()) {
+    CheckDetached(options.signaturePath, *bytes, listPath, options.keyringPath, check);
+    return signed_;
+  }
+  if (HasClearSignedMessage(*bytes)) {
+    check.kind = SignatureKind::OpenPgpInline;
+    check.signaturePath = listPath;
+    const std::optional<ClearSignedText> text = ReadClearSignedText(*bytes);
+    signed_.text = text->text;
+    signed_.linesOutsideSigned = text->linesOutside;
+    if (text->signatureMissing) {
+      check.verdict = SignatureVerdict::Unreadable;
+      return signed_;
+    }
+    CheckOpenPgpSignature(text->block, {}, true, options.keyringPath, check);
+    return signed_;
+  }
+  if (const std::optional<Ed25519Signature> embedded = ReadSignifyEmbedded(*bytes)) {
+    check.kind = SignatureKind::SignifyInline;
+    check.signaturePath = listPath;
+    const std::string_view message = std::string_view(*bytes).substr(embedded->messageOffset);
+    signed_.text = std::string(message);
+    CheckEd25519(*embedded, message, listPath, options.keyringPath, check);
+    return signed_;
+  }
+  const std::string beside = SignatureBesideList(listPath);
+  if (!beside.empty())
+    CheckDetached(beside, *bytes, listPath, options.keyringPath, check);
+  return signed_;
+}

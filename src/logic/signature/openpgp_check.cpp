@@ -1,0 +1,206 @@
+#include "signature/openpgp_check.h"
+
+#include <gpgme.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "os/files.h"
+
+namespace {
+
+// The keyring files of a GnuPG home that a check needs: the keys, and the trust database that
+// says which of them the user has refused.
+constexpr const char* kKeyringFiles[] = {"pubring.kbx", "pubring.gpg", "trustdb.gpg"};
+constexpr size_t kMaxKeyringBytes = size_t{512} << 20;
+
+// Nothing is fetched and no agent or key server helper is started: a check reads only what is
+// on this machine. The home is this check's alone, so it needs no locks and no random seed.
+constexpr std::string_view kOfflineOptions =
+    "no-auto-key-retrieve\n"
+    "disable-dirmngr\n"
+    "no-autostart\n"
+    "lock-never\n"
+    "no-random-seed-file\n";
+
+std::string UserGnupgHome() {
+  std::string home = platform::EnvironmentValue("GNUPGHOME");
+  if (home.empty()) {
+    const std::string user = platform::EnvironmentValue("HOME");
+    if (user.empty())
+      return {};
+    home = user + "/.gnupg";
+  }
+  if (home.back() != '/')
+    home.push_back('/');
+  return home;
+}
+
+// A GnuPG home of its own for one check, removed with everything in it. Its path is short,
+// since GnuPG puts its sockets there and a socket's path is limited to about a hundred bytes.
+class ThrowAwayHome {
+ public:
+  ThrowAwayHome() {
+    char pattern[] = "/tmp/sumvane-gpg.XXXXXX";
+    if (mkdtemp(pattern) != nullptr)
+      path_ = pattern;
+  }
+  ~ThrowAwayHome() {
+    if (path_.empty())
+      return;
+    // GnuPG may still be ending and writing its last file as the answer arrives: try again
+    // until the home is gone.
+    std::error_code error;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::filesystem::remove_all(path_, error);
+      if (!std::filesystem::exists(path_, error))
+        return;
+      usleep(20000);
+    }
+  }
+  ThrowAwayHome(const ThrowAwayHome&) = delete;
+  ThrowAwayHome& operator=(const ThrowAwayHome&) = delete;
+  const std::string& path() const { return path_; }
+  bool Write(const char* name, std::string_view bytes) const {
+    return platform::WriteFileAtomically(path_ + "/" + name, bytes);
+  }
+
+ private:
+  std::string path_;
+};
+
+struct Context {
+  gpgme_ctx_t ctx = nullptr;
+  ~Context() {
+    if (ctx != nullptr)
+      gpgme_release(ctx);
+  }
+};
+
+struct Data {
+  gpgme_data_t data = nullptr;
+  ~Data() {
+    if (data != nullptr)
+      gpgme_data_release(data);
+  }
+};
+
+bool DataOf(std::string_view bytes, Data& data) {
+  return gpgme_data_new_from_mem(&data.data, bytes.data(), bytes.size(), 0) == GPG_ERR_NO_ERROR;
+}
+
+int Rank(SignatureVerdict verdict) {
+  // Among several signatures, a bad one decides; otherwise the best of the rest.
+  constexpr int kRankOf[] = {0, 4, 3, 2, 5, 1};  // in the order of SignatureVerdict
+  return kRankOf[static_cast<int>(verdict)];
+}
+
+OpenPgpAnswer AnswerOf(gpgme_signature_t signature, gpgme_key_t key) {
+  OpenPgpAnswer answer;
+  const gpgme_err_code_t code = gpgme_err_code(signature->status);
+  answer.goodSignature = code == GPG_ERR_NO_ERROR || code == GPG_ERR_KEY_EXPIRED ||
+                         code == GPG_ERR_SIG_EXPIRED || code == GPG_ERR_CERT_REVOKED;
+  answer.badSignature = code == GPG_ERR_BAD_SIGNATURE;
+  answer.keyMissing = code == GPG_ERR_NO_PUBKEY;
+  answer.keyRevoked =
+      code == GPG_ERR_CERT_REVOKED || (signature->summary & GPGME_SIGSUM_KEY_REVOKED);
+  answer.keyExpired =
+      code == GPG_ERR_KEY_EXPIRED || (signature->summary & GPGME_SIGSUM_KEY_EXPIRED);
+  answer.signatureExpired =
+      code == GPG_ERR_SIG_EXPIRED || (signature->summary & GPGME_SIGSUM_SIG_EXPIRED);
+  answer.keyInvalid =
+      signature->validity == GPGME_VALIDITY_NEVER || (key != nullptr && key->disabled);
+  return answer;
+}
+
+}  // namespace
+
+void CheckOpenPgpSignature(std::string_view signature, std::string_view signedText,
+                           bool inlineBlock, const std::string& keyringPath,
+                           SignatureCheck& check) {
+  check.verdict = SignatureVerdict::Unreadable;
+  check.reason = SignatureReason::EngineFailed;
+  gpgme_check_version(nullptr);
+  ThrowAwayHome home;
+  if (home.path().empty() || !home.Write("gpg.conf", kOfflineOptions))
+    return;
+  std::string keys;
+  if (keyringPath.empty()) {
+    // Copies of the user's keyring: reading them is all this check does to the user's home.
+    const std::string userHome = UserGnupgHome();
+    for (const char* name : kKeyringFiles) {
+      if (userHome.empty())
+        break;
+      const std::optional<std::string> bytes =
+          platform::ReadWholeFile(userHome + name, kMaxKeyringBytes);
+      if (bytes && !home.Write(name, *bytes))
+        return;
+    }
+  } else {
+    const std::optional<std::string> bytes = platform::ReadWholeFile(keyringPath, kMaxKeyringBytes);
+    if (!bytes) {
+      check.reason = SignatureReason::NoKeyFile;
+      return;
+    }
+    keys = *bytes;
+  }
+
+  Context context;
+  if (gpgme_new(&context.ctx) != GPG_ERR_NO_ERROR ||
+      gpgme_ctx_set_engine_info(context.ctx, GPGME_PROTOCOL_OpenPGP, nullptr,
+                                home.path().c_str()) != GPG_ERR_NO_ERROR)
+    return;
+  gpgme_set_offline(context.ctx, 1);
+  gpgme_set_ctx_flag(context.ctx, "auto-key-retrieve", "0");
+  if (!keys.empty()) {
+    Data keyData;
+    if (!DataOf(keys, keyData) || gpgme_op_import(context.ctx, keyData.data) != GPG_ERR_NO_ERROR)
+      return;
+  }
+
+  Data signatureData;
+  Data textData;
+  Data plainData;
+  if (!DataOf(signature, signatureData))
+    return;
+  gpgme_error_t error = GPG_ERR_NO_ERROR;
+  if (inlineBlock) {
+    if (gpgme_data_new(&plainData.data) != GPG_ERR_NO_ERROR)
+      return;
+    error = gpgme_op_verify(context.ctx, signatureData.data, nullptr, plainData.data);
+  } else {
+    if (!DataOf(signedText, textData))
+      return;
+    error = gpgme_op_verify(context.ctx, signatureData.data, textData.data, nullptr);
+  }
+  check.reason = SignatureReason::None;
+  const gpgme_verify_result_t result = gpgme_op_verify_result(context.ctx);
+  // A cut-off signature, or data that holds none, gives no signature to look at.
+  if (error != GPG_ERR_NO_ERROR || result == nullptr || result->signatures == nullptr)
+    return;
+  bool first = true;
+  for (gpgme_signature_t one = result->signatures; one != nullptr; one = one->next) {
+    gpgme_key_t key = nullptr;
+    if (one->fpr != nullptr && gpgme_get_key(context.ctx, one->fpr, &key, 0) != GPG_ERR_NO_ERROR)
+      key = nullptr;
+    SignatureReason reason = SignatureReason::None;
+    const SignatureVerdict verdict = OpenPgpVerdict(AnswerOf(one, key), reason);
+    if (first || Rank(verdict) > Rank(check.verdict)) {
+      first = false;
+      check.verdict = verdict;
+      check.reason = reason;
+      check.signer.clear();
+      check.fingerprint = one->fpr != nullptr ? one->fpr : "";
+      if (key != nullptr) {
+        if (key->fpr != nullptr)
+          check.fingerprint = key->fpr;  // the primary key's, as publishers print it
+        if (key->uids != nullptr && key->uids->uid != nullptr)
+          check.signer = key->uids->uid;
+      }
+    }
+    if (key != nullptr)
+      gpgme_key_unref(key);
+  }
+}

@@ -1,0 +1,15 @@
+// OpenPGP signatures checked by GnuPG through GPGME, in a throw-away GnuPG home: the user's own
+// home is never written (no trust database update, no agent, no lock) and no key is fetched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "signature/list_signature.h"
+
+// Checks `signature` of `signedText` (detached), or, with `signedText` empty and `inlineBlock`
+// set, the cleartext-signed block. The keys are those of `keyringPath` when named, otherwise
+// copies of the user's keyring files (GNUPGHOME, else ~/.gnupg). Fills verdict, reason, signer
+// and fingerprint of `check`.
+void CheckOpenPgpSignature(std::string_view signature, std::string_view signedText,
+                           bool inlineBlock, const std::string& keyringPath, SignatureCheck& check);

@@ -1,0 +1,280 @@
+#include "signature/signed_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kBeginSigned = "-----BEGIN PGP SIGNED MESSAGE-----";
+constexpr std::string_view kBeginSignature = "-----BEGIN PGP SIGNATURE-----";
+constexpr std::string_view kEndSignature = "-----END PGP SIGNATURE-----";
+constexpr std::string_view kUntrustedComment = "untrusted comment:";
+constexpr std::string_view kTrustedComment = "trusted comment: ";
+
+// Splits `bytes` into lines one at a time; a line is given without its LF.
+struct LineCursor {
+  std::string_view bytes;
+  size_t at = 0;
+  bool Next(std::string_view& line, size_t& start) {
+    if (at >= bytes.size())
+      return false;
+    start = at;
+    const size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) {
+      line = bytes.substr(at);
+      at = bytes.size();
+    } else {
+      line = bytes.substr(at, end - at);
+      at = end + 1;
+    }
+    return true;
+  }
+};
+
+// The line without the trailing spaces, tabs and CR that neither armour nor signed text counts.
+std::string_view TrimmedEnd(std::string_view line) {
+  size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r'))
+    --end;
+  return line.substr(0, end);
+}
+
+std::string_view Trimmed(std::string_view line) {
+  line = TrimmedEnd(line);
+  size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+    ++start;
+  return line.substr(start);
+}
+
+bool IsBlank(std::string_view line) {
+  return TrimmedEnd(line).empty();
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  if (c == '+')
+    return 62;
+  if (c == '/')
+    return 63;
+  return -1;
+}
+
+template <size_t N>
+bool DecodeExactly(std::string_view text, std::array<uint8_t, N>& out) {
+  const std::optional<std::string> bytes = DecodeBase64(Trimmed(text));
+  if (!bytes || bytes->size() != N)
+    return false;
+  std::memcpy(out.data(), bytes->data(), N);
+  return true;
+}
+
+// The key id and signature of the base64 line of a signature: "Ed" or "ED", 8 + 64 bytes.
+bool ReadSignatureLine(std::string_view line, Ed25519Signature& signature) {
+  const std::optional<std::string> bytes = DecodeBase64(Trimmed(line));
+  constexpr size_t kLength = 2 + kEd25519KeyIdBytes + kEd25519SignatureBytes;
+  if (!bytes || bytes->size() != kLength)
+    return false;
+  const std::string_view algorithm = std::string_view(*bytes).substr(0, 2);
+  if (algorithm == "Ed")
+    signature.message = Ed25519Message::WholeFile;
+  else if (algorithm == "ED")
+    signature.message = Ed25519Message::Blake2bOfFile;
+  else
+    return false;
+  std::memcpy(signature.keyId.data(), bytes->data() + 2, kEd25519KeyIdBytes);
+  std::memcpy(signature.signature.data(), bytes->data() + 2 + kEd25519KeyIdBytes,
+              kEd25519SignatureBytes);
+  return true;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+bool HasClearSignedMessage(std::string_view bytes) {
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  while (cursor.Next(line, start)) {
+    if (TrimmedEnd(line) == kBeginSigned)
+      return true;
+  }
+  return false;
+}
+
+std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
+  enum class Part { Before, Headers, Text, Signature, After };
+  ClearSignedText signed_;
+  Part part = Part::Before;
+  size_t blockStart = 0;
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  while (cursor.Next(line, start)) {
+    const std::string_view trimmed = TrimmedEnd(line);
+    switch (part) {
+      case Part::Before:
+        if (trimmed == kBeginSigned) {
+          part = Part::Headers;
+          blockStart = start;
+        } else if (!trimmed.empty()) {
+          ++signed_.linesOutside;
+        }
+        break;
+      case Part::Headers:
+        // "Hash: SHA256" and the like, up to the blank line that starts the text.
+        if (trimmed.empty())
+          part = Part::Text;
+        break;
+      case Part::Text:
+        if (trimmed == kBeginSignature) {
+          part = Part::Signature;
+          break;
+        }
+        // A signed line that starts with a dash is written with "- " before it.
+        signed_.text.append(StartsWith(trimmed, "- ") ? trimmed.substr(2) : trimmed);
+        signed_.text.push_back('\n');
+        break;
+      case Part::Signature:
+        if (trimmed == kEndSignature) {
+          part = Part::After;
+          signed_.block = std::string(bytes.substr(blockStart, cursor.at - blockStart));
+        }
+        break;
+      case Part::After:
+        if (!trimmed.empty())
+          ++signed_.linesOutside;
+        break;
+    }
+  }
+  if (part == Part::Before)
+    return std::nullopt;
+  if (part != Part::After) {
+    signed_.signatureMissing = true;
+    signed_.block = std::string(bytes.substr(blockStart));
+  }
+  return signed_;
+}
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+  if (text.empty() || text.size() % 4 != 0)
+    return std::nullopt;
+  std::string bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  for (size_t at = 0; at < text.size(); at += 4) {
+    const bool last = at + 4 == text.size();
+    int values[4];
+    int padding = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text[at + static_cast<size_t>(i)];
+      // Padding only at the very end: at most two, and nothing but padding after the first.
+      if (c == '=' && last && i >= 2) {
+        ++padding;
+        values[i] = 0;
+        continue;
+      }
+      if (padding > 0)
+        return std::nullopt;
+      values[i] = Base64Value(c);
+      if (values[i] < 0)
+        return std::nullopt;
+    }
+    const uint32_t group =
+        (static_cast<uint32_t>(values[0]) << 18) | (static_cast<uint32_t>(values[1]) << 12) |
+        (static_cast<uint32_t>(values[2]) << 6) | static_cast<uint32_t>(values[3]);
+    bytes.push_back(static_cast<char>((group >> 16) & 0xFF));
+    if (padding < 2)
+      bytes.push_back(static_cast<char>((group >> 8) & 0xFF));
+    if (padding < 1)
+      bytes.push_back(static_cast<char>(group & 0xFF));
+  }
+  return bytes;
+}
+
+std::optional<Ed25519PublicKey> ReadEd25519PublicKey(std::string_view bytes) {
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  // A key file starts with its comment; the key line alone, as a web page prints it, is a key
+  // too.
+  if (!cursor.Next(line, start))
+    return std::nullopt;
+  if (StartsWith(line, kUntrustedComment) && !cursor.Next(line, start))
+    return std::nullopt;
+  const std::optional<std::string> decoded = DecodeBase64(Trimmed(line));
+  constexpr size_t kLength = 2 + kEd25519KeyIdBytes + kEd25519PublicKeyBytes;
+  if (!decoded || decoded->size() != kLength || decoded->compare(0, 2, "Ed") != 0)
+    return std::nullopt;
+  Ed25519PublicKey key;
+  std::memcpy(key.keyId.data(), decoded->data() + 2, kEd25519KeyIdBytes);
+  std::memcpy(key.key.data(), decoded->data() + 2 + kEd25519KeyIdBytes, kEd25519PublicKeyBytes);
+  key.base64 = std::string(Trimmed(line));
+  // Nothing but blank lines may follow: a key file with more in it is not one we know.
+  while (cursor.Next(line, start)) {
+    if (!IsBlank(line))
+      return std::nullopt;
+  }
+  return key;
+}
+
+std::optional<Ed25519Signature> ReadEd25519Signature(std::string_view bytes) {
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  Ed25519Signature signature;
+  if (!cursor.Next(line, start) || !StartsWith(line, kUntrustedComment))
+    return std::nullopt;
+  if (!cursor.Next(line, start) || !ReadSignatureLine(line, signature))
+    return std::nullopt;
+  if (cursor.Next(line, start) && !IsBlank(line)) {
+    if (!StartsWith(line, kTrustedComment))
+      return std::nullopt;
+    signature.hasTrustedComment = true;
+    signature.trustedComment = std::string(TrimmedEnd(line.substr(kTrustedComment.size())));
+    if (!cursor.Next(line, start) || !DecodeExactly(line, signature.commentSignature))
+      return std::nullopt;
+    while (cursor.Next(line, start)) {
+      if (!IsBlank(line))
+        return std::nullopt;
+    }
+  }
+  // minisign's hashed form always carries its trusted comment.
+  if (signature.message == Ed25519Message::Blake2bOfFile && !signature.hasTrustedComment)
+    return std::nullopt;
+  return signature;
+}
+
+std::optional<Ed25519Signature> ReadSignifyEmbedded(std::string_view bytes) {
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  Ed25519Signature signature;
+  if (!cursor.Next(line, start) || !StartsWith(line, kUntrustedComment))
+    return std::nullopt;
+  if (!cursor.Next(line, start) || !ReadSignatureLine(line, signature) ||
+      signature.message != Ed25519Message::WholeFile)
+    return std::nullopt;
+  // signify writes the message right after the signature's line feed.
+  if (cursor.at >= bytes.size() || bytes[cursor.at - 1] != '\n')
+    return std::nullopt;
+  signature.messageOffset = cursor.at;
+  return signature;
+}
+
+std::string KeyIdText(const Ed25519KeyId& keyId) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (auto byte = keyId.rbegin(); byte != keyId.rend(); ++byte) {
+    text.push_back(kDigits[*byte >> 4]);
+    text.push_back(kDigits[*byte & 0xF]);
+  }
+  return text;
+}

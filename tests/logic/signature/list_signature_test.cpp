@@ -1,0 +1,397 @@
+// Signatures of checksum lists checked with real keys: made in the test by GnuPG (in a throw-away
+// GNUPGHOME), minisign and signify-openbsd, never the user's.
+#include "signature/list_signature.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Runs a shell command quietly; its exit status.
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+constexpr std::string_view kList =
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  abc.iso\n"
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  empty.iso\n";
+
+// The list with one digit of a checksum changed, as a compromised mirror would serve it.
+std::string Tampered(std::string list) {
+  list[3] = list[3] == '0' ? '1' : '0';
+  return list;
+}
+
+// A GnuPG home with one key, made for the test run; its agent is stopped and the home removed at
+// the end. A short path: the agent's sockets live in it.
+struct GnupgHome {
+  std::string path;
+  std::string fingerprint;
+
+  void Make(const std::string& userId, const std::string& extraOptions = "",
+            const std::string& expiry = "never") {
+    char pattern[] = "/tmp/sg.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    path = pattern;
+    ASSERT_EQ(
+        Shell(Gpg(extraOptions) + " --quick-gen-key " + Quoted(userId) + " ed25519 sign " + expiry),
+        0);
+    const std::string listing = path + "/fpr";
+    ASSERT_EQ(std::system((Gpg() + " --with-colons --list-keys > " + listing).c_str()), 0);
+    const std::string text = ReadFileBytes(listing);
+    const size_t at = text.find("\nfpr:");
+    ASSERT_NE(at, std::string::npos);
+    fingerprint = text.substr(at + 13, 40);
+  }
+  std::string Gpg(const std::string& extraOptions = "") const {
+    return "gpg --homedir " + path + " --batch --yes --pinentry-mode loopback --passphrase '' " +
+           extraOptions;
+  }
+  void Remove() {
+    if (path.empty())
+      return;
+    Shell("gpgconf --homedir " + path + " --kill all");
+    // The agent may still be ending and writing its last file: try again until it is gone.
+    std::error_code error;
+    for (int attempt = 0; attempt < 50 && std::filesystem::exists(path, error); ++attempt) {
+      std::filesystem::remove_all(path, error);
+      if (std::filesystem::exists(path, error))
+        usleep(100000);
+    }
+  }
+};
+
+// Everything a case needs, made once: GnuPG keys (the user's own, another publisher's, one that
+// has expired), and minisign and signify keys.
+class SignedListTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    user_.Make("Sumvane Test <test@example.org>");
+    stranger_.Make("Other Publisher <other@example.org>");
+    // Made and used two years in the past, so that it has expired by now.
+    expired_.Make("Expired Publisher <old@example.org>", "--faked-system-time 20200101T000000",
+                  "1y");
+    setenv("GNUPGHOME", user_.path.c_str(), 1);
+    // Its key the user holds too, as one imports a publisher's key.
+    Shell(expired_.Gpg() + " --export " + expired_.fingerprint + " | " + user_.Gpg() + " --import");
+  }
+  static void TearDownTestSuite() {
+    user_.Remove();
+    stranger_.Remove();
+    expired_.Remove();
+    unsetenv("GNUPGHOME");
+  }
+
+  // The list written as SHA256SUMS in the test's folder.
+  std::string WriteList(std::string_view bytes = kList) const {
+    return temp_.WriteFile("SHA256SUMS", bytes);
+  }
+
+  SignedList Check(const std::string& list, const SignatureOptions& options = {}) const {
+    bool read = false;
+    SignedList checked = ReadSignedList(list, options, 1u << 20, read);
+    EXPECT_TRUE(read);
+    return checked;
+  }
+
+  static GnupgHome user_;
+  static GnupgHome stranger_;
+  static GnupgHome expired_;
+  TempFolder temp_;
+};
+
+GnupgHome SignedListTest::user_;
+GnupgHome SignedListTest::stranger_;
+GnupgHome SignedListTest::expired_;
+
+TEST_F(SignedListTest, ListWithoutSignatureIsReadAsItIs) {
+  const SignedList checked = Check(WriteList());
+  EXPECT_EQ(checked.check.kind, SignatureKind::None);
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::None);
+  EXPECT_EQ(checked.text, kList);
+}
+
+struct DetachedCase {
+  const char* name;
+  const char* suffix;      // the signature's name beside the list
+  const char* signedBy;    // "user", "stranger" or "expired"
+  const char* signOption;  // how gpg signs
+  bool tamperAfter;        // the list is altered after signing
+  SignatureVerdict verdict;
+  SignatureReason reason;
+};
+
+class DetachedOpenPgpTest : public SignedListTest,
+                            public testing::WithParamInterface<DetachedCase> {};
+
+TEST_P(DetachedOpenPgpTest, VerdictNamesTheSignerOnlyWhenTheKeyIsHeld) {
+  const DetachedCase& c = GetParam();
+  const std::map<std::string, const GnupgHome*> homes = {
+      {"user", &user_}, {"stranger", &stranger_}, {"expired", &expired_}};
+  const GnupgHome& signer = *homes.at(c.signedBy);
+  const std::string list = WriteList();
+  const std::string signature = list + c.suffix;
+  const std::string extra =
+      signer.path == expired_.path ? " --faked-system-time 20200601T000000" : "";
+  ASSERT_EQ(Shell(signer.Gpg(extra) + " " + c.signOption + " -o " + signature + " " + list), 0);
+  if (c.tamperAfter)
+    WriteList(Tampered(std::string(kList)));
+  const SignedList checked = Check(list);
+  EXPECT_EQ(checked.check.kind, SignatureKind::OpenPgpDetached);
+  EXPECT_EQ(checked.check.signaturePath, signature);
+  EXPECT_EQ(checked.check.verdict, c.verdict);
+  EXPECT_EQ(checked.check.reason, c.reason);
+  if (c.verdict != SignatureVerdict::Bad) {
+    EXPECT_EQ(checked.check.fingerprint, signer.fingerprint);
+  }
+  if (c.verdict == SignatureVerdict::Good) {
+    EXPECT_EQ(checked.check.signer, "Sumvane Test <test@example.org>");
+  }
+  EXPECT_EQ(checked.text, c.tamperAfter ? Tampered(std::string(kList)) : kList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, DetachedOpenPgpTest,
+    testing::Values(DetachedCase{"BinaryByHeldKey", ".gpg", "user", "--detach-sign", false,
+                                 SignatureVerdict::Good, SignatureReason::None},
+                    DetachedCase{"ArmouredByHeldKey", ".asc", "user", "--detach-sign --armor",
+                                 false, SignatureVerdict::Good, SignatureReason::None},
+                    DetachedCase{"SignNameByHeldKey", ".sign", "user", "--detach-sign", false,
+                                 SignatureVerdict::Good, SignatureReason::None},
+                    DetachedCase{"ByKeyNotInKeyring", ".gpg", "stranger", "--detach-sign", false,
+                                 SignatureVerdict::KeyMissing, SignatureReason::None},
+                    DetachedCase{"ByExpiredKey", ".sig", "expired", "--detach-sign", false,
+                                 SignatureVerdict::GoodUntrusted, SignatureReason::KeyExpired},
+                    DetachedCase{"ListAlteredAfterSigning", ".gpg", "user", "--detach-sign", true,
+                                 SignatureVerdict::Bad, SignatureReason::None}),
+    CaseName());
+
+TEST_F(SignedListTest, SignatureOfAnotherFileIsBad) {
+  const std::string other = temp_.WriteFile("other.txt", "not the list\n");
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(user_.Gpg() + " --detach-sign -o " + list + ".gpg " + other), 0);
+  EXPECT_EQ(Check(list).check.verdict, SignatureVerdict::Bad);
+}
+
+TEST_F(SignedListTest, TruncatedSignatureIsUnreadable) {
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(user_.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  const std::string signature = ReadFileBytes(list + ".gpg");
+  WriteBytes(list + ".gpg", signature.substr(0, signature.size() / 2));
+  EXPECT_EQ(Check(list).check.verdict, SignatureVerdict::Unreadable);
+}
+
+TEST_F(SignedListTest, NamedSignatureThatCannotBeReadIsUnreadable) {
+  const SignedList checked = Check(WriteList(), {temp_ / "absent.gpg", ""});
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Unreadable);
+  EXPECT_EQ(checked.check.reason, SignatureReason::NoSignatureFile);
+}
+
+TEST_F(SignedListTest, NamedKeyringIsUsedInsteadOfTheUsersAndNamedSignatureFile) {
+  const std::string list = WriteList();
+  const std::string keyring = temp_ / "publisher.asc";
+  const std::string signature = temp_ / "elsewhere.bin";
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --armor --export -o " + keyring), 0);
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --detach-sign -o " + signature + " " + list), 0);
+  const SignedList checked = Check(list, {signature, keyring});
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Good);
+  EXPECT_EQ(checked.check.signer, "Other Publisher <other@example.org>");
+  EXPECT_EQ(checked.check.fingerprint, stranger_.fingerprint);
+  // The user's own key is not in the named keyring.
+  ASSERT_EQ(Shell(user_.Gpg() + " --detach-sign -o " + signature + " " + list), 0);
+  EXPECT_EQ(Check(list, {signature, keyring}).check.verdict, SignatureVerdict::KeyMissing);
+}
+
+// Names, sizes and modification times of everything in the folder.
+std::map<std::string, std::pair<off_t, int64_t>> Snapshot(const std::string& folder) {
+  std::map<std::string, std::pair<off_t, int64_t>> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    struct stat info {};
+    if (lstat(entry.path().c_str(), &info) == 0)
+      files[entry.path().filename()] = {info.st_size,
+                                        info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec};
+  }
+  return files;
+}
+
+TEST_F(SignedListTest, UsersGnupgHomeIsNeverChanged) {
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  Shell("gpgconf --homedir " + user_.path + " --kill all");
+  const auto before = Snapshot(user_.path);
+  EXPECT_EQ(Check(list).check.verdict, SignatureVerdict::KeyMissing);
+  EXPECT_EQ(Snapshot(user_.path), before);
+}
+
+struct InlineCase {
+  const char* name;
+  const char* before;  // lines put before the signed block
+  const char* after;   // and after it
+  bool tamper;         // one checksum digit changed inside the block
+  SignatureVerdict verdict;
+  int64_t linesOutside;
+};
+
+class InlineOpenPgpTest : public SignedListTest, public testing::WithParamInterface<InlineCase> {};
+
+TEST_P(InlineOpenPgpTest, OnlyTheSignedTextIsRead) {
+  const InlineCase& c = GetParam();
+  const std::string plain = WriteList();
+  const std::string signedList = temp_ / "CHECKSUM";
+  ASSERT_EQ(Shell(user_.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
+  std::string bytes = ReadFileBytes(signedList);
+  if (c.tamper) {
+    const size_t at = bytes.find("ba7816bf");
+    bytes[at] = 'c';
+  }
+  WriteBytes(signedList, c.before + bytes + c.after);
+  const SignedList checked = Check(signedList);
+  EXPECT_EQ(checked.check.kind, SignatureKind::OpenPgpInline);
+  EXPECT_EQ(checked.check.verdict, c.verdict);
+  EXPECT_EQ(checked.linesOutsideSigned, c.linesOutside);
+  std::string expected(kList);
+  if (c.tamper)
+    expected[0] = 'c';
+  EXPECT_EQ(checked.text, expected);
+  if (c.verdict == SignatureVerdict::Good) {
+    EXPECT_EQ(checked.check.fingerprint, user_.fingerprint);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, InlineOpenPgpTest,
+    testing::Values(
+        InlineCase{"Good", "", "", false, SignatureVerdict::Good, 0},
+        InlineCase{"LinesOutsideTheSignedPart",
+                   "0000000000000000000000000000000000000000000000000000000000000000  evil.iso\n",
+                   "1111111111111111111111111111111111111111111111111111111111111111  evil2.iso\n",
+                   false, SignatureVerdict::Good, 2},
+        InlineCase{"ChecksumAlteredInsideTheSignedPart", "", "", true, SignatureVerdict::Bad, 0}),
+    CaseName());
+
+TEST_F(SignedListTest, InlineListWhoseSignatureIsCutOffIsUnreadable) {
+  const std::string plain = WriteList();
+  const std::string signedList = temp_ / "CHECKSUM";
+  ASSERT_EQ(Shell(user_.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
+  const std::string bytes = ReadFileBytes(signedList);
+  WriteBytes(signedList, bytes.substr(0, bytes.find("-----END")));
+  const SignedList checked = Check(signedList);
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Unreadable);
+  EXPECT_EQ(checked.text, kList);
+}
+
+struct Ed25519Case {
+  const char* name;
+  const char* tool;   // "minisign", "minisign-legacy", "signify", "signify-embedded"
+  const char* key;    // "named", "beside", "none", "other"
+  const char* alter;  // "", "list", "comment"
+  SignatureKind kind;
+  SignatureVerdict verdict;
+  SignatureReason reason;
+};
+
+class Ed25519Test : public SignedListTest, public testing::WithParamInterface<Ed25519Case> {};
+
+TEST_P(Ed25519Test, KeyNamedByTheUserVerifiesAndKeyBesideTheListOnlyShowsWhoSigned) {
+  const Ed25519Case& c = GetParam();
+  const std::string tool = c.tool;
+  const bool minisign = tool.rfind("minisign", 0) == 0;
+  const std::string keys = temp_.MakeFolder("keys") + "/";
+  const std::string list = WriteList();
+  std::string checked = list;
+  if (minisign) {
+    ASSERT_EQ(Shell("minisign -G -W -p " + keys + "k.pub -s " + keys + "k.sec"), 0);
+    ASSERT_EQ(Shell("minisign -G -W -p " + keys + "o.pub -s " + keys + "o.sec"), 0);
+    ASSERT_EQ(Shell("minisign -S " + std::string(tool == "minisign-legacy" ? "-l " : "") + "-s " +
+                    keys + "k.sec -t 'release 1.0' -m " + list),
+              0);
+  } else {
+    ASSERT_EQ(Shell("signify-openbsd -G -n -p " + keys + "k.pub -s " + keys + "k.sec"), 0);
+    ASSERT_EQ(Shell("signify-openbsd -G -n -p " + keys + "o.pub -s " + keys + "o.sec"), 0);
+    if (tool == "signify-embedded") {
+      checked = temp_ / "SHA256.sig";
+      ASSERT_EQ(Shell("signify-openbsd -S -e -s " + keys + "k.sec -m " + list + " -x " + checked),
+                0);
+    } else {
+      ASSERT_EQ(
+          Shell("signify-openbsd -S -s " + keys + "k.sec -m " + list + " -x " + list + ".sig"), 0);
+    }
+  }
+  const std::string alter = c.alter;
+  if (alter == "list") {
+    std::string bytes = ReadFileBytes(checked);
+    const size_t at = bytes.find("ba7816bf");
+    bytes[at] = 'c';
+    WriteBytes(checked, bytes);
+  } else if (alter == "comment") {
+    std::string bytes = ReadFileBytes(list + ".minisig");
+    const size_t at = bytes.find("release 1.0");
+    bytes[at + 8] = '2';
+    WriteBytes(list + ".minisig", bytes);
+  }
+  SignatureOptions options;
+  const std::string key = c.key;
+  if (key == "named")
+    options.keyringPath = keys + "k.pub";
+  else if (key == "other")
+    options.keyringPath = keys + "o.pub";
+  else if (key == "beside")
+    std::filesystem::copy_file(keys + "k.pub", temp_ / "release.pub");
+  const SignedList result = Check(checked, options);
+  EXPECT_EQ(result.check.kind, c.kind);
+  EXPECT_EQ(result.check.verdict, c.verdict);
+  EXPECT_EQ(result.check.reason, c.reason);
+  if (c.verdict == SignatureVerdict::Good || c.verdict == SignatureVerdict::GoodUntrusted) {
+    const std::string keyFile = ReadFileBytes(keys + "k.pub");
+    EXPECT_NE(keyFile.find(result.check.fingerprint + "\n"), std::string::npos);
+    EXPECT_EQ(result.text, kList);
+    if (minisign) {
+      EXPECT_EQ(result.check.signer, "release 1.0");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Ed25519Test,
+    testing::Values(
+        Ed25519Case{"MinisignNamedKey", "minisign", "named", "", SignatureKind::Minisign,
+                    SignatureVerdict::Good, SignatureReason::None},
+        Ed25519Case{"MinisignLegacyNamedKey", "minisign-legacy", "named", "",
+                    SignatureKind::Minisign, SignatureVerdict::Good, SignatureReason::None},
+        Ed25519Case{"MinisignKeyBesideList", "minisign", "beside", "", SignatureKind::Minisign,
+                    SignatureVerdict::GoodUntrusted, SignatureReason::KeyBesideList},
+        Ed25519Case{"MinisignNoKey", "minisign", "none", "", SignatureKind::Minisign,
+                    SignatureVerdict::KeyMissing, SignatureReason::NoKeyFile},
+        Ed25519Case{"MinisignAnotherNamedKey", "minisign", "other", "", SignatureKind::Minisign,
+                    SignatureVerdict::KeyMissing, SignatureReason::AnotherKeyFile},
+        Ed25519Case{"MinisignListAltered", "minisign", "named", "list", SignatureKind::Minisign,
+                    SignatureVerdict::Bad, SignatureReason::None},
+        Ed25519Case{"MinisignTrustedCommentAltered", "minisign", "named", "comment",
+                    SignatureKind::Minisign, SignatureVerdict::Bad, SignatureReason::None},
+        Ed25519Case{"SignifyNamedKey", "signify", "named", "", SignatureKind::Signify,
+                    SignatureVerdict::Good, SignatureReason::None},
+        Ed25519Case{"SignifyListAltered", "signify", "named", "list", SignatureKind::Signify,
+                    SignatureVerdict::Bad, SignatureReason::None},
+        Ed25519Case{"SignifyEmbeddedNamedKey", "signify-embedded", "named", "",
+                    SignatureKind::SignifyInline, SignatureVerdict::Good, SignatureReason::None},
+        Ed25519Case{"SignifyEmbeddedKeyBesideList", "signify-embedded", "beside", "",
+                    SignatureKind::SignifyInline, SignatureVerdict::GoodUntrusted,
+                    SignatureReason::KeyBesideList},
+        Ed25519Case{"SignifyEmbeddedListAltered", "signify-embedded", "named", "list",
+                    SignatureKind::SignifyInline, SignatureVerdict::Bad, SignatureReason::None}),
+    CaseName());
+
+}  // namespace
