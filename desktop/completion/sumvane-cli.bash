@@ -18,19 +18,23 @@ _sumvane_cli() {
       mapfile -t COMPREPLY < <(compgen -W '0 512' -- "$cur")
       return
       ;;
+    --keyring | --signature)
+      _filedir
+      return
+      ;;
     -j | --jobs)
       mapfile -t COMPREPLY < <(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur")
       return
       ;;
   esac
-  # "--algorithm=" and the like, split by _init_completion -s.
+  # "--algorithm=" and the like, split by _init_completion -s (their values were completed above).
   [[ $split == true ]] && return
 
   if [[ "$cur" == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-a --algorithm= -b --binary -t --text -l --length=
       --tag -z --zero --sfv --result-text -r --recursive -L --follow -j --jobs= --progress
       --no-progress -c --check --ignore-missing --quiet --status --strict -w --warn
-      --relative-to-list -h --help --version' -- "$cur")
+      --relative-to-list --signature --signature= --keyring= -h --help --version' -- "$cur")
     [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace
     return
   fi

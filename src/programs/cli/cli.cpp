@@ -19,6 +19,7 @@
 #include "cli/options.h"
 #include "cli/runner.h"
 #include "os/files.h"
+#include "signature/list_signature.h"
 
 namespace {
 
@@ -59,6 +60,17 @@ constexpr const char* kHelpText =
     "  -w, --warn            warn about improperly formatted checksum lines\n"
     "      --relative-to-list\n"
     "                        names in a list are relative to the list's folder\n"
+    "      --signature[=FILE]\n"
+    "                        first check the list's signature: FILE, else the one the\n"
+    "                        list holds (OpenPGP or signify inline) or one beside it\n"
+    "                        (LIST.gpg, .sign, .asc, .sig, .minisig); the verdict goes\n"
+    "                        to standard error, and anything but a good signature by a\n"
+    "                        key you hold fails\n"
+    "      --keyring=FILE    check signatures with the keys in FILE (exported OpenPGP\n"
+    "                        keys, or a minisign or signify public key) instead of your\n"
+    "                        GnuPG keyring or a .pub beside the list; implies\n"
+    "                        --signature. Keys are never fetched and your GnuPG home is\n"
+    "                        only read\n"
     "\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -70,7 +82,8 @@ constexpr const char* kHelpText =
     "in a list are read to their end; -r reports them without waiting.\n"
     "\n"
     "Exit status: 0 when every file was hashed or matched, 1 when a file failed or did\n"
-    "not match, a list checked no file, or on a usage error.\n";
+    "not match, a list checked no file, a list's signature was not good, or on a usage\n"
+    "error.\n";
 
 std::string ErrorText(const DigestOutcome& outcome) {
   switch (outcome.failure) {
@@ -362,18 +375,74 @@ bool ReadAndCheckList(const CliOptions& options, const std::string& listName, in
   return true;
 }
 
+// Checks the lines of a list held in memory: the text whose signature was checked.
+void CheckListText(const CliOptions& options, const std::string& listName, std::string_view text,
+                   ListLineReader& reader, ListTally& tally) {
+  PendingLines pending;
+  size_t lineStart = 0;
+  for (size_t end = text.find('\n'); end != std::string_view::npos;
+       end = text.find('\n', lineStart)) {
+    TakeListLine(options, listName, reader, text.substr(lineStart, end - lineStart), pending,
+                 tally);
+    lineStart = end + 1;
+  }
+  if (lineStart < text.size())
+    TakeListLine(options, listName, reader, text.substr(lineStart), pending, tally);
+  CheckPendingLines(options, listName, reader.algorithm, pending, tally);
+}
+
+// Checks the list's signature before any file it names is read, and says what was found on
+// standard error. The list's text to check is that whose signature was checked (for a list
+// signed inline, its signed part alone): read again, it could have changed in between. Nothing
+// when the list itself cannot be read.
+std::optional<SignedList> CheckSignature(const CliOptions& options, const std::string& listPath,
+                                         const std::string& listName, bool& good) {
+  good = false;
+  if (listPath == "-") {
+    PrintError(listName, "a list read from standard input has no signature to check");
+    return std::nullopt;
+  }
+  bool read = false;
+  SignedList signed_ = ReadSignedList(listPath, {options.signaturePath, options.keyringPath},
+                                      kMaxChecksumListBytes, read);
+  if (!read)
+    return std::nullopt;
+  const std::string prefix = QuotedName(listName) + ": ";
+  const std::string message = SignatureMessage(signed_.check);
+  for (size_t start = 0; start <= message.size();) {
+    const size_t end = std::min(message.find('\n', start), message.size());
+    PrintMessage(prefix + message.substr(start, end - start));
+    start = end + 1;
+  }
+  if (signed_.linesOutsideSigned > 0)
+    PrintMessage(prefix + Plural(signed_.linesOutsideSigned, "line", "lines") +
+                 " outside the signed part ignored");
+  good = signed_.check.verdict == SignatureVerdict::Good;
+  return signed_;
+}
+
 bool CheckList(const CliOptions& options, const std::string& listPath) {
   const std::string listName = listPath == "-" ? kStandardInputName : listPath;
+  bool signatureGood = true;
+  std::optional<SignedList> signed_;
+  if (options.signature) {
+    signed_ = CheckSignature(options, listPath, listName, signatureGood);
+    if (!signed_ && listPath == "-")
+      return false;
+  }
   // A list may come through a pipe (`-c <(...)`, `-c /dev/stdin`) as well as from a file.
-  const int fd = listPath == "-" ? STDIN_FILENO : open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const int fd = signed_           ? -1
+                 : listPath == "-" ? STDIN_FILENO
+                                   : open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!signed_ && fd < 0) {
     PrintError(listName, std::strerror(errno));
     return false;
   }
   struct stat info;
-  const bool known = fstat(fd, &info) == 0;
+  const bool known = signed_ ? stat(listPath.c_str(), &info) == 0 : fstat(fd, &info) == 0;
   if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
+    if (fd >= 0)
+      close(fd);
     PrintError(listName, std::strerror(EISDIR));
     return false;
   }
@@ -389,9 +458,14 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
       options.algorithmGiven ? options.algorithm : Algorithm::None, options.strict);
   ListTally tally;
   std::string error;
-  const bool read = ReadAndCheckList(options, listName, fd, reader, tally, error);
-  if (fd != STDIN_FILENO)
-    close(fd);
+  bool read = true;
+  if (signed_) {
+    CheckListText(options, listName, signed_->text, reader, tally);
+  } else {
+    read = ReadAndCheckList(options, listName, fd, reader, tally, error);
+    if (fd != STDIN_FILENO)
+      close(fd);
+  }
   if (!read) {
     PrintError(listName, error);
     return false;
@@ -418,7 +492,8 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
       PrintMessage(QuotedName(listName) + ": no file was verified");
     return false;
   }
-  return tally.mismatched == 0 && tally.unreadable == 0 && !(options.strict && tally.improper > 0);
+  return signatureGood && tally.mismatched == 0 && tally.unreadable == 0 &&
+         !(options.strict && tally.improper > 0);
 }
 
 int CheckLists(const CliOptions& options) {

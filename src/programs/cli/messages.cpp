@@ -210,3 +210,68 @@ std::string ChecksumLine(OutputForm form, Algorithm algorithm, std::string_view 
   }
   return {};
 }
+
+namespace {
+
+struct VerdictText {
+  SignatureVerdict verdict;
+  const char* text;
+};
+
+constexpr VerdictText kVerdictTexts[] = {
+    {SignatureVerdict::None,
+     "no signature found (inline, or beside the list as .gpg, .sign, .asc, .sig or .minisig)"},
+    {SignatureVerdict::Good, "good signature"},
+    {SignatureVerdict::GoodUntrusted, "good signature, but NOT verified"},
+    {SignatureVerdict::KeyMissing, "signature NOT checked: the signer's key is not at hand"},
+    {SignatureVerdict::Bad,
+     "BAD signature: the list or its signature was altered; the list is not authentic"},
+    {SignatureVerdict::Unreadable,
+     "signature cannot be read (damaged, cut off, or not a signature); the list is not "
+     "authenticated"},
+};
+
+struct ReasonText {
+  SignatureReason reason;
+  const char* text;
+};
+
+constexpr ReasonText kReasonTexts[] = {
+    {SignatureReason::None, ""},
+    {SignatureReason::KeyBesideList,
+     "the public key lies beside the list, where whoever altered the list could alter it too"},
+    {SignatureReason::KeyNotValid, "the keyring says the key is not valid"},
+    {SignatureReason::KeyRevoked, "the key has been revoked"},
+    {SignatureReason::KeyExpired, "the key has expired"},
+    {SignatureReason::SignatureExpired, "the signature has expired"},
+    {SignatureReason::AnotherKeyFile, "the key file named holds another key"},
+    {SignatureReason::NoSignatureFile, "the signature file cannot be read"},
+    {SignatureReason::NoKeyFile, "no public key: name one with --keyring (keys are never fetched)"},
+    {SignatureReason::EngineFailed, "GnuPG could not be run"},
+};
+
+}  // namespace
+
+std::string SignatureMessage(const SignatureCheck& check) {
+  std::string text;
+  for (const VerdictText& row : kVerdictTexts) {
+    if (row.verdict == check.verdict)
+      text = row.text;
+  }
+  if (check.verdict == SignatureVerdict::Good && !check.signer.empty())
+    text += " by " + check.signer;
+  for (const ReasonText& row : kReasonTexts) {
+    if (row.reason == check.reason && row.reason != SignatureReason::None)
+      text += std::string(": ") + row.text;
+  }
+  if (check.verdict == SignatureVerdict::KeyMissing && check.reason == SignatureReason::None &&
+      (check.kind == SignatureKind::OpenPgpDetached || check.kind == SignatureKind::OpenPgpInline))
+    text += ": import the publisher's key or name it with --keyring (keys are never fetched)";
+  if (check.fingerprint.empty() || check.verdict == SignatureVerdict::Bad ||
+      check.verdict == SignatureVerdict::Unreadable)
+    return text;
+  // The key to compare with the one the publisher shows, unless the keyring vouched for it.
+  const char* label =
+      check.verdict == SignatureVerdict::Good ? "key" : "compare this key with the publisher's";
+  return text + "\n" + label + ": " + check.fingerprint;
+}

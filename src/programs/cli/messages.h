@@ -7,6 +7,7 @@
 
 #include "checksum/checksum_list.h"
 #include "cli/options.h"
+#include "signature/list_signature.h"
 
 // A name inside an error message: as it is when a shell would take it literally, otherwise
 // quoted for a shell ('a b', "it's", 'a'$'\n''b'), so that the message stays on one line.
@@ -21,3 +22,7 @@ std::string CheckedName(std::string_view name);
 std::string ChecksumLine(OutputForm form, Algorithm algorithm, std::string_view name,
                          std::string_view checksum, bool binaryMarker = false,
                          bool zeroEnded = false);
+
+// What a list's signature check found, for standard error: one line, then one more with the key
+// to compare when there is one.
+std::string SignatureMessage(const SignatureCheck& check);

@@ -22,6 +22,8 @@ enum class OptionId {
   Strict,
   Warn,
   RelativeToList,
+  Signature,
+  Keyring,
   Recursive,
   Follow,
   Jobs,
@@ -31,36 +33,42 @@ enum class OptionId {
   Version,
 };
 
+// Whether an option takes a value: always (after "=" or as the next argument), or only when
+// written with "=" ("--signature=FILE"), as GNU tools treat optional values.
+enum class Takes { Nothing, Value, ValueAfterEquals };
+
 struct OptionRow {
   OptionId id;
   char shortName;        // 0: none
   const char* longName;  // without the leading "--"
-  bool takesValue;
+  Takes takes;
 };
 
 constexpr OptionRow kOptions[] = {
-    {OptionId::Algorithm, 'a', "algorithm", true},
-    {OptionId::Tag, 0, "tag", false},
-    {OptionId::Sfv, 0, "sfv", false},
-    {OptionId::ResultText, 0, "result-text", false},
-    {OptionId::Check, 'c', "check", false},
-    {OptionId::Binary, 'b', "binary", false},
-    {OptionId::Text, 't', "text", false},
-    {OptionId::Zero, 'z', "zero", false},
-    {OptionId::Length, 'l', "length", true},
-    {OptionId::Quiet, 0, "quiet", false},
-    {OptionId::Status, 0, "status", false},
-    {OptionId::IgnoreMissing, 0, "ignore-missing", false},
-    {OptionId::Strict, 0, "strict", false},
-    {OptionId::Warn, 'w', "warn", false},
-    {OptionId::RelativeToList, 0, "relative-to-list", false},
-    {OptionId::Recursive, 'r', "recursive", false},
-    {OptionId::Follow, 'L', "follow", false},
-    {OptionId::Jobs, 'j', "jobs", true},
-    {OptionId::Progress, 0, "progress", false},
-    {OptionId::NoProgress, 0, "no-progress", false},
-    {OptionId::Help, 'h', "help", false},
-    {OptionId::Version, 0, "version", false},
+    {OptionId::Algorithm, 'a', "algorithm", Takes::Value},
+    {OptionId::Tag, 0, "tag", Takes::Nothing},
+    {OptionId::Sfv, 0, "sfv", Takes::Nothing},
+    {OptionId::ResultText, 0, "result-text", Takes::Nothing},
+    {OptionId::Check, 'c', "check", Takes::Nothing},
+    {OptionId::Binary, 'b', "binary", Takes::Nothing},
+    {OptionId::Text, 't', "text", Takes::Nothing},
+    {OptionId::Zero, 'z', "zero", Takes::Nothing},
+    {OptionId::Length, 'l', "length", Takes::Value},
+    {OptionId::Quiet, 0, "quiet", Takes::Nothing},
+    {OptionId::Status, 0, "status", Takes::Nothing},
+    {OptionId::IgnoreMissing, 0, "ignore-missing", Takes::Nothing},
+    {OptionId::Strict, 0, "strict", Takes::Nothing},
+    {OptionId::Warn, 'w', "warn", Takes::Nothing},
+    {OptionId::RelativeToList, 0, "relative-to-list", Takes::Nothing},
+    {OptionId::Signature, 0, "signature", Takes::ValueAfterEquals},
+    {OptionId::Keyring, 0, "keyring", Takes::Value},
+    {OptionId::Recursive, 'r', "recursive", Takes::Nothing},
+    {OptionId::Follow, 'L', "follow", Takes::Nothing},
+    {OptionId::Jobs, 'j', "jobs", Takes::Value},
+    {OptionId::Progress, 0, "progress", Takes::Nothing},
+    {OptionId::NoProgress, 0, "no-progress", Takes::Nothing},
+    {OptionId::Help, 'h', "help", Takes::Nothing},
+    {OptionId::Version, 0, "version", Takes::Nothing},
 };
 
 const OptionRow* FindShort(char name) {
@@ -173,6 +181,17 @@ std::string Apply(CliOptions& options, OptionId id, const std::string& value) {
     case OptionId::RelativeToList:
       options.relativeToList = true;
       return {};
+    case OptionId::Signature:
+      options.signature = true;
+      options.signaturePath = value;
+      return {};
+    // A keyring is named to check signatures with it.
+    case OptionId::Keyring:
+      if (value.empty())
+        return "the --keyring option needs a file";
+      options.signature = true;
+      options.keyringPath = value;
+      return {};
     case OptionId::Recursive:
       options.recursive = true;
       return {};
@@ -216,6 +235,9 @@ std::string CheckCombination(const CliOptions& options) {
       return "the --zero option is not supported when verifying checksums";
     if (options.form != OutputForm::Gnu)
       return "an output form is meaningless when verifying checksums";
+    // One signature file belongs to one list.
+    if (!options.signaturePath.empty() && options.paths.size() != 1)
+      return "--signature=FILE checks the signature of exactly one list";
     return {};
   }
   const std::pair<bool, const char*> checkOnly[] = {
@@ -225,6 +247,8 @@ std::string CheckCombination(const CliOptions& options) {
       {options.strict, "--strict"},
       {options.warn, "--warn"},
       {options.relativeToList, "--relative-to-list"},
+      {options.signature && options.keyringPath.empty(), "--signature"},
+      {!options.keyringPath.empty(), "--keyring"},
   };
   for (const auto& [given, name] : checkOnly) {
     if (given)
@@ -265,7 +289,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         return parsed;
       }
       std::string value;
-      if (row->takesValue) {
+      if (row->takes == Takes::ValueAfterEquals) {
+        if (equals != std::string::npos) {
+          value = argument.substr(equals + 1);
+          if (value.empty()) {
+            parsed.error = "option '--" + std::string(row->longName) + "' needs a file after '='";
+            return parsed;
+          }
+        }
+      } else if (row->takes == Takes::Value) {
         if (equals != std::string::npos) {
           value = argument.substr(equals + 1);
         } else if (i + 1 < argc) {
@@ -291,7 +323,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         return parsed;
       }
       std::string value;
-      if (row->takesValue) {
+      if (row->takes == Takes::Value) {
         if (at + 1 < argument.size()) {
           value = argument.substr(at + 1);
         } else if (i + 1 < argc) {

@@ -26,6 +26,10 @@ struct CliOptions {
   bool strict = false;
   bool warn = false;
   bool relativeToList = false;  // names in a list relative to the list's folder, as the window
+  // --signature[=FILE]: check each list's signature first (FILE, else inline or beside it).
+  bool signature = false;
+  std::string signaturePath;
+  std::string keyringPath;  // --keyring: keys to trust instead of the user's keyring
   bool recursive = false;
   bool followLinkedFolders = false;
   int jobs = 0;  // 0: one per core

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# sumvane-cli --signature with real signatures made here: GnuPG keys in throw-away homes,
+# minisign and signify-openbsd keys. -c keeps the GNU tools' standard output; the verdict goes to
+# standard error and the exit status.
+set -uo pipefail
+cli="$(realpath "$1")"
+export LC_ALL=C.UTF-8
+# Short paths: GnuPG's agent puts its sockets in its home.
+work="$(mktemp -d /tmp/sc.XXXXXX)"
+publisher="$work/gpg-publisher"
+stranger="$work/gpg-stranger"
+cleanup() {
+  gpgconf --homedir "$publisher" --kill all 2>/dev/null
+  gpgconf --homedir "$stranger" --kill all 2>/dev/null
+  # The agents may still be writing as they end.
+  for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$work" 2>/dev/null && break; sleep 0.2; done
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+run() {
+  local tag="$1"; shift
+  "$@" >"$work/$tag.out" 2>"$work/$tag.err"
+  echo $? >"$work/$tag.rc"
+}
+expect_rc() { [ "$(cat "$work/$1.rc")" = "$2" ] || fail "$3: exit $(cat "$work/$1.rc"), not $2"; }
+expect_err() { grep -qF -- "$2" "$work/$1.err" || { fail "$3: no '$2' in: $(cat "$work/$1.err")"; }; }
+# Standard output the same as sha256sum -c gives for the same list.
+expect_gnu_out() {
+  sha256sum -c "$2" >"$work/gnu.out" 2>/dev/null
+  cmp -s "$work/gnu.out" "$work/$1.out" || { fail "$3: output differs from sha256sum -c"; diff "$work/gnu.out" "$work/$1.out" >&2; }
+}
+gpg_in() {
+  local home="$1"; shift
+  gpg --homedir "$home" --batch --yes --pinentry-mode loopback --passphrase '' "$@" 2>/dev/null
+}
+fingerprint_of() {
+  gpg --homedir "$1" --with-colons --list-keys 2>/dev/null | awk -F: '/^fpr/ {print $10; exit}'
+}
+
+mkdir -m 700 "$publisher" "$stranger"
+gpg_in "$publisher" --quick-gen-key 'Demo Publisher <releases@example.org>' ed25519 sign never || fail "gpg key"
+gpg_in "$stranger" --quick-gen-key 'Someone Else <else@example.org>' ed25519 sign never || fail "gpg key"
+export GNUPGHOME="$publisher"
+stranger_fingerprint="$(fingerprint_of "$stranger")"
+publisher_fingerprint="$(fingerprint_of "$publisher")"
+
+cd "$work" || exit 1
+printf 'abc' >abc.iso
+: >empty.iso
+sha256sum abc.iso empty.iso >SHA256SUMS
+snapshot() { (cd "$publisher" && find . -path ./S.\* -prune -o -printf '%p %s %T@\n' | sort); }
+
+# --- OpenPGP, detached ------------------------------------------------------------------------
+gpg_in "$publisher" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
+gpgconf --homedir "$publisher" --kill all
+before="$(snapshot)"
+run plain "$cli" -c SHA256SUMS
+expect_gnu_out plain SHA256SUMS "-c of a signed list without --signature"
+[ -s "$work/plain.err" ] && fail "-c without --signature printed: $(cat "$work/plain.err")"
+run good "$cli" -c --signature SHA256SUMS
+expect_rc good 0 "good signature"
+expect_gnu_out good SHA256SUMS "good signature"
+expect_err good "sumvane-cli: SHA256SUMS: good signature by Demo Publisher <releases@example.org>" "good signature"
+expect_err good "key: $publisher_fingerprint" "good signature"
+[ "$(snapshot)" = "$before" ] || fail "the user's GnuPG home changed"
+
+# A signature by a key the keyring does not hold is never called good.
+gpg_in "$stranger" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
+run unknown "$cli" -c --signature SHA256SUMS
+expect_rc unknown 1 "unknown key"
+expect_gnu_out unknown SHA256SUMS "unknown key"
+expect_err unknown "signature NOT checked" "unknown key"
+expect_err unknown "compare this key with the publisher's: $stranger_fingerprint" "unknown key"
+# ... unless its key is named.
+gpg_in "$stranger" --armor --export -o stranger.asc
+run keyring "$cli" -c --keyring stranger.asc SHA256SUMS
+expect_rc keyring 0 "--keyring"
+expect_err keyring "good signature by Someone Else <else@example.org>" "--keyring"
+
+# One digit of a checksum changed after signing: the signature says so, the files are still
+# checked.
+gpg_in "$publisher" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
+cp SHA256SUMS good.list
+sed -i '1s/^\(.\)./\1f/' SHA256SUMS
+run bad "$cli" -c --signature SHA256SUMS
+expect_rc bad 1 "tampered list"
+expect_gnu_out bad SHA256SUMS "tampered list"
+expect_err bad "BAD signature" "tampered list"
+cp good.list SHA256SUMS
+
+# A signature of another file, a truncated one, one named elsewhere, none at all.
+gpg_in "$publisher" --detach-sign -o SHA256SUMS.gpg abc.iso
+run other "$cli" -c --signature SHA256SUMS
+expect_rc other 1 "signature of another file"
+expect_err other "BAD signature" "signature of another file"
+gpg_in "$publisher" --detach-sign -o elsewhere.sig SHA256SUMS
+head -c 40 elsewhere.sig >SHA256SUMS.gpg
+run cut "$cli" -c --signature SHA256SUMS
+expect_rc cut 1 "truncated signature"
+expect_err cut "signature cannot be read" "truncated signature"
+run named "$cli" -c --signature=elsewhere.sig SHA256SUMS
+expect_rc named 0 "--signature=FILE"
+expect_err named "good signature" "--signature=FILE"
+rm SHA256SUMS.gpg
+run none "$cli" -c --signature SHA256SUMS
+expect_rc none 1 "no signature"
+expect_gnu_out none SHA256SUMS "no signature"
+expect_err none "no signature found" "no signature"
+
+# --- OpenPGP, inline: only the signed part is read --------------------------------------------
+gpg_in "$publisher" --clearsign -o CHECKSUM.signed SHA256SUMS
+{ echo "0000000000000000000000000000000000000000000000000000000000000000  planted.iso"
+  cat CHECKSUM.signed; } >CHECKSUM
+run inline "$cli" -c --signature CHECKSUM
+expect_rc inline 0 "inline signed list"
+expect_gnu_out inline SHA256SUMS "inline signed list"
+expect_err inline "1 line outside the signed part ignored" "inline signed list"
+
+# --- minisign and signify, with the key named ---------------------------------------------------
+minisign -G -W -p minisign.key -s minisign.sec >/dev/null 2>&1 || fail "minisign key"
+minisign -S -s minisign.sec -m SHA256SUMS >/dev/null 2>&1 || fail "minisign signature"
+run minisign "$cli" -c --keyring minisign.key SHA256SUMS
+expect_rc minisign 0 "minisign"
+expect_err minisign "good signature" "minisign"
+sed -i '1s/^\(.\)./\1f/' SHA256SUMS
+run minisign_bad "$cli" -c --keyring minisign.key SHA256SUMS
+expect_rc minisign_bad 1 "minisign, tampered"
+expect_err minisign_bad "BAD signature" "minisign, tampered"
+cp good.list SHA256SUMS
+rm SHA256SUMS.minisig
+signify-openbsd -G -n -p signify.pub -s signify.sec 2>/dev/null || fail "signify key"
+signify-openbsd -S -e -s signify.sec -m SHA256SUMS -x SHA256.sig 2>/dev/null || fail "signify signature"
+run signify "$cli" -c --keyring signify.pub SHA256.sig
+expect_rc signify 0 "signify embedded"
+expect_gnu_out signify SHA256SUMS "signify embedded"
+expect_err signify "good signature" "signify embedded"
+
+# --- usage ----------------------------------------------------------------------------------
+run usage "$cli" --signature abc.iso
+expect_rc usage 1 "--signature without -c"
+expect_err usage "meaningful only when verifying checksums" "--signature without -c"
+run usage2 "$cli" -c --signature=elsewhere.sig SHA256SUMS CHECKSUM
+expect_rc usage2 1 "--signature=FILE with two lists"
+run stdin "$cli" -c --signature - <SHA256SUMS
+expect_rc stdin 1 "--signature of standard input"
+
+[ "$failures" = 0 ] && echo PASS
+exit "$((failures > 0))"
