@@ -388,7 +388,10 @@ void FinishJob() {
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(), RowCount(),
                  AppState.FilesFailed.load()) +
-      VerificationSummaryLine(verdicts);
+      VerificationSummaryLine(verdicts) +
+      (verdicts.expected > 0
+           ? SignatureSummaryLine(AppState.ListSignature, AppState.ListLinesOutsideSigned)
+           : std::u16string());
   // A check that found problems leaves the first of them in view, selected, under the summary.
   if (verdicts.expected > 0)
     SelectNextProblem(-1);

@@ -17,6 +17,7 @@
 #include "options/algorithm_options.h"
 #include "os/files.h"
 #include "os/text.h"
+#include "signature/list_signature.h"
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "widgets/clipboard.h"
@@ -146,6 +147,60 @@ Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
   return list.algorithm;
 }
 
+// The warning shown as a list is taken in, for the verdicts that say it is not authentic.
+const char16_t* SignatureWarningKey(SignatureVerdict verdict) {
+  switch (verdict) {
+    case SignatureVerdict::Bad:
+      return u"tReqSIGBAD";
+    case SignatureVerdict::Unreadable:
+      return u"tReqSIGUNREADABLE";
+    case SignatureVerdict::None:
+    case SignatureVerdict::Good:
+    case SignatureVerdict::GoodUntrusted:
+    case SignatureVerdict::KeyMissing:
+      break;
+  }
+  return nullptr;
+}
+
+// The summary's words for each verdict (in the order of SignatureVerdict); the good one names its
+// signer as %1.
+constexpr const char16_t* kVerdictKeys[] = {
+    nullptr,        u"tInfoSIGGOOD",       u"tInfoSIGUNTRUSTED", u"tInfoSIGKEYMISSING",
+    u"tInfoSIGBAD", u"tInfoSIGUNREADABLE",
+};
+
+// Why a good signature is not verified, or why it could not be checked (in the order of
+// SignatureReason).
+constexpr const char16_t* kReasonKeys[] = {
+    nullptr,
+    u"tInfoSIGKEYBESIDE",
+    u"tInfoSIGKEYNOTVALID",
+    u"tInfoSIGKEYREVOKED",
+    u"tInfoSIGKEYEXPIRED",
+    u"tInfoSIGEXPIRED",
+    u"tInfoSIGNOKEYFILE",
+    nullptr,  // the signature file went away: "unreadable" says it
+    u"tInfoSIGNOKEYFILE",
+    u"tInfoSIGNOGNUPG",
+};
+
+// A 40-digit OpenPGP fingerprint in groups of four, with a wider gap in the middle, as GnuPG and
+// publishers' pages print it; any other key text as it is.
+std::u16string ShownKey(const std::string& key) {
+  const std::u16string text = platform::Utf8ToUtf16(key);
+  constexpr size_t kFingerprintDigits = 40;
+  if (text.size() != kFingerprintDigits)
+    return text;
+  std::u16string grouped;
+  for (size_t at = 0; at < text.size(); at += 4) {
+    if (at > 0)
+      grouped += at == kFingerprintDigits / 2 ? u"  " : u" ";
+    grouped += text.substr(at, 4);
+  }
+  return grouped;
+}
+
 }  // namespace
 
 std::u16string NormalisedChecksum(std::u16string_view typed) {
@@ -174,6 +229,28 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
     line += u", " + NumberToUtf16(counts.notChecked) + u" " + LookupText(u"tInfoNOTCHECKEDCOUNT");
   if (counts.unconfirmed > 0)
     line += u"\\n" + LookupText(u"tInfoUNCONFIRMED") + u"\t" + NumberToUtf16(counts.unconfirmed);
+  return line;
+}
+
+std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOutsideSigned) {
+  const char16_t* verdictKey = kVerdictKeys[static_cast<size_t>(check.verdict)];
+  if (verdictKey == nullptr)
+    return {};
+  std::u16string verdict = check.verdict == SignatureVerdict::Good
+                               ? LookupTextFilled(verdictKey, {platform::Utf8ToUtf16(check.signer)})
+                               : LookupText(verdictKey);
+  if (const char16_t* reasonKey = kReasonKeys[static_cast<size_t>(check.reason)])
+    verdict += u" " + LookupText(reasonKey);
+  std::u16string line = u"\\n" + LookupText(u"tInfoSIGNATURE") + u"\t" + verdict;
+  // The key to compare with the publisher's page, unless the signature proved nothing at all.
+  if (!check.fingerprint.empty() && check.verdict != SignatureVerdict::Bad &&
+      check.verdict != SignatureVerdict::Unreadable) {
+    const char16_t* label =
+        check.verdict == SignatureVerdict::Good ? u"tInfoSIGKEY" : u"tInfoSIGCOMPARE";
+    line += u"\\n" + LookupText(label) + u"\t" + ShownKey(check.fingerprint);
+  }
+  if (linesOutsideSigned > 0)
+    line += u"\\n" + CountLine(u"tInfoSIGOUTSIDE", linesOutsideSigned);
   return line;
 }
 
@@ -229,20 +306,39 @@ bool VerifyWithList(const std::string& listPath) {
     return false;
   }
   const char16_t* reason = ReasonListCannotBeRead(listPath);
+  const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
   std::optional<ChecksumList> list;
+  SignedList signed_;
   if (reason == nullptr) {
-    list = ReadChecksumList(listPath);
+    // The signature first, before any file the list names is read.
+    bool read = false;
+    signed_ = ReadSignedList(listPath, {}, kMaxChecksumListBytes, read);
+    if (!read)
+      reason = u"tInfoLISTUNREADABLE";
+  }
+  if (reason == nullptr) {
+    // The entries come from the bytes whose signature was checked; a list without a signature is
+    // read as it always was.
+    if (signed_.check.verdict == SignatureVerdict::None)
+      list = ReadChecksumList(listPath);
+    else
+      list = ParseChecksumList(signed_.text, listPath, FolderPart(listPath));
     if (!list)
       reason = u"tInfoLISTUNREADABLE";
     else if (list->entries.empty())
       reason = u"tInfoLISTNOLINE";
   }
   if (reason != nullptr) {
-    const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
     ShowWarningNotice(LookupText(u"tReqLISTERROR") + u"\\n\\n" + name + u"\\n" +
                       LookupText(reason));
     return false;
   }
+  AppState.ListSignature = signed_.check;
+  AppState.ListLinesOutsideSigned = signed_.linesOutsideSigned;
+  // A list that is not its publisher's is said at once, before a job; its checksums are still
+  // compared, since a user may want to know what else changed.
+  if (const char16_t* warning = SignatureWarningKey(signed_.check.verdict))
+    ShowWarningNotice(LookupText(warning) + u"\\n\\n" + name);
   bool confirmed = true;
   if (list->algorithmFromLength)
     list->algorithm = ConfirmedListAlgorithm(*list, confirmed);

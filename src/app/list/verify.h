@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "signature/list_signature.h"
+
 // A typed or pasted checksum with all white space removed and letters in lower case; empty when
 // what remains is empty or holds anything but hexadecimal digits.
 std::u16string NormalisedChecksum(std::u16string_view typed);
@@ -22,6 +24,12 @@ struct VerdictCounts {
 // summary then stays exactly as it always was). Starts with the message dialog's line break.
 std::u16string VerificationSummaryLine(const VerdictCounts& counts);
 
+// The lines the job summary adds for the signature of the list taken in: its verdict, the key
+// (grouped as GnuPG prints fingerprints) and the lines outside an inline-signed list's signed
+// part. Empty when the list had no signature, so the summary stays as it always was. Starts with
+// the message dialog's line break.
+std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOutsideSigned);
+
 // The verdicts of every row with an expected checksum (each row shows its own). Main thread,
 // after the worker has ended.
 VerdictCounts CountVerdicts();
@@ -34,7 +42,10 @@ bool SelectNextProblem(int after);
 // Appends the files of the checksum list at `listPath` as rows carrying their expected checksums
 // and sets the algorithm and digest-size options to the list's algorithm. Says what went wrong,
 // or which lines were left out. False when no row was added. Files already in the list get the
-// list's value on their row rather than a second row. When only the values' length tells the
+// list's value on their row rather than a second row. The list's signature, inline or beside
+// it, is checked first, before any file is read: a bad or unreadable one is warned of at once
+// (the checksums are still compared), and the summary of the next job tells the verdict. Of a
+// list signed inline only the signed part is read. When only the values' length tells the
 // algorithm, the first files that exist (at most three) decide between the algorithms of that
 // length; when none agrees, the values are not compared at all.
 bool VerifyWithList(const std::string& listPath);

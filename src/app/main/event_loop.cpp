@@ -183,6 +183,8 @@ void RunEventLoop() {
 namespace {
 void AfterListEmptied() {
   platform::SetControlText(MainWindow, SourceField, u"");
+  AppState.ListSignature = {};
+  AppState.ListLinesOutsideSigned = 0;
   SetEnabled({ClipboardButton, SaveButton, DeleteButton, DeleteAllButton, CalculateButton}, false);
 }
 }  // namespace

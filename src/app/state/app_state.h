@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "lang/catalogue.h"
+#include "signature/list_signature.h"
 #include "state/message_dialog_spec.h"
 
 struct AppStateRecord {
@@ -25,6 +26,12 @@ struct AppStateRecord {
   std::string PrefsHome;
   std::string CommandLineSource;
   std::string CommandLineVerifyList;  // the list after "--verify"; empty: none
+
+  // What the signature of the last checksum list taken in said (kind None: it had none), and
+  // how many lines of an inline-signed list lay outside its signed part. The job's summary
+  // shows them; emptying the list forgets them.
+  SignatureCheck ListSignature;
+  int64_t ListLinesOutsideSigned = 0;
 
   // Language state.
   std::unordered_map<std::u16string, std::u16string> StringTable;

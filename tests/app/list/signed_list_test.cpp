@@ -1,0 +1,206 @@
+// Verifying with a signed checksum list in the window: the signature is checked as the list is
+// taken in, a bad one is warned of before the job, and the job's summary gets one more line
+// (none when the list has no signature). Keys are made by GnuPG in a throw-away GNUPGHOME.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "list/rows.h"
+#include "list/verify.h"
+#include "main/event_loop.h"
+#include "os/text.h"
+#include "state/app_state.h"
+#include "state/ids.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
+#include "tests/support/temp_folder.h"
+#include "widgets/events.h"
+
+namespace {
+
+// SHA-256 of "abc" (FIPS 180-2 appendix B.1) and of nothing.
+constexpr char kList[] =
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  abc\n"
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  empty\n";
+
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+struct Home {
+  std::string path;
+  std::string fingerprint;
+  std::string Gpg() const {
+    return "gpg --homedir " + path + " --batch --yes --pinentry-mode loopback --passphrase '' ";
+  }
+};
+
+Home MakeHome(const std::string& userId) {
+  Home home;
+  char pattern[] = "/tmp/sw.XXXXXX";
+  if (mkdtemp(pattern) == nullptr)
+    return home;
+  home.path = pattern;
+  Shell(home.Gpg() + "--quick-gen-key '" + userId + "' ed25519 sign never");
+  const std::string listing = home.path + "/fpr";
+  if (std::system((home.Gpg() + "--with-colons --list-keys > " + listing).c_str()) != 0)
+    return home;
+  const std::string text = ReadFileBytes(listing);
+  const size_t at = text.find("\nfpr:");
+  if (at != std::string::npos)
+    home.fingerprint = text.substr(at + 13, 40);
+  return home;
+}
+
+void RemoveHome(const Home& home) {
+  Shell("gpgconf --homedir " + home.path + " --kill all");
+  std::error_code error;
+  for (int attempt = 0; attempt < 50 && std::filesystem::exists(home.path, error); ++attempt) {
+    std::filesystem::remove_all(home.path, error);
+    if (std::filesystem::exists(home.path, error))
+      usleep(100000);
+  }
+}
+
+// "ABCD EF01 ...  ...": as the summary groups a fingerprint.
+std::u16string Grouped(const std::string& fingerprint) {
+  std::u16string text;
+  for (size_t at = 0; at < fingerprint.size(); at += 4) {
+    if (at > 0)
+      text += at == 20 ? u"  " : u" ";
+    for (size_t i = at; i < at + 4 && i < fingerprint.size(); ++i)
+      text.push_back(static_cast<char16_t>(fingerprint[i]));
+  }
+  return text;
+}
+
+class SignedListWindowTest : public MainWindowTest {
+ protected:
+  static void SetUpTestSuite() {
+    publisher_ = MakeHome("Demo Publisher <releases@example.org>");
+    stranger_ = MakeHome("Someone Else <else@example.org>");
+    setenv("GNUPGHOME", publisher_.path.c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    RemoveHome(publisher_);
+    RemoveHome(stranger_);
+    unsetenv("GNUPGHOME");
+  }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_FALSE(publisher_.fingerprint.empty());
+    ASSERT_FALSE(stranger_.fingerprint.empty());
+    AppState.StringTable[u"tInfoSIGGOOD"] = u"signed by %1";
+    temp.WriteFile("dl/abc", "abc");
+    temp.WriteFile("dl/empty", "");
+    list = temp.WriteFile("dl/SHA256SUMS", kList);
+  }
+  void Sign(const Home& home, const std::string& options, const std::string& output) {
+    ASSERT_EQ(Shell(home.Gpg() + options + " -o " + output + " " + list), 0);
+  }
+  // Runs the job; the summary it ends with.
+  std::u16string RunJobForSummary() {
+    ClearShownMessageDialogs();
+    ScriptMessageDialogAnswers({0});
+    DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
+    while (AppState.JobRunning == 1)
+      DispatchEvent(platform::WaitEvent());
+    return ShownMessageDialogs().empty() ? u"" : ShownMessageDialogs().back().text;
+  }
+  std::u16string SignatureLine(const char16_t* verdict, const char16_t* keyLabel,
+                               const std::string& fingerprint) {
+    std::u16string line = u"\\n" + FixtureText(u"tInfoSIGNATURE") + u"\t" + verdict;
+    if (keyLabel != nullptr)
+      line += u"\\n" + FixtureText(keyLabel) + u"\t" + Grouped(fingerprint);
+    return line;
+  }
+
+  static Home publisher_;
+  static Home stranger_;
+  TempFolder temp;
+  std::string list;
+};
+
+Home SignedListWindowTest::publisher_;
+Home SignedListWindowTest::stranger_;
+
+TEST_F(SignedListWindowTest, GoodSignatureNamesTheSignerAndKeyInTheSummary) {
+  Sign(publisher_, "--detach-sign", list + ".gpg");
+  ClearShownMessageDialogs();
+  ASSERT_TRUE(VerifyWithList(list));
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_NE(summary.find(FixtureText(u"tInfoVERIFIED") + u"\t2 "), std::u16string::npos);
+  EXPECT_TRUE(summary.ends_with(SignatureLine(u"signed by Demo Publisher <releases@example.org>",
+                                              u"tInfoSIGKEY", publisher_.fingerprint)))
+      << platform::Utf16ToUtf8(summary);
+}
+
+TEST_F(SignedListWindowTest, KeyNotInTheKeyringIsShownToCompareAndNeverCalledGood) {
+  Sign(stranger_, "--detach-sign --armor", list + ".asc");
+  ClearShownMessageDialogs();
+  ASSERT_TRUE(VerifyWithList(list));
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_TRUE(summary.ends_with(SignatureLine(FixtureText(u"tInfoSIGKEYMISSING").c_str(),
+                                              u"tInfoSIGCOMPARE", stranger_.fingerprint)))
+      << platform::Utf16ToUtf8(summary);
+}
+
+TEST_F(SignedListWindowTest, AlteredListIsWarnedOfBeforeTheJobAndItsVerdictsAreStillShown) {
+  Sign(publisher_, "--detach-sign", list + ".sign");
+  std::string altered = kList;
+  altered[0] = 'c';  // "abc" no longer matches
+  WriteBytes(list, altered);
+  ClearShownMessageDialogs();
+  ScriptMessageDialogAnswers({0});
+  ASSERT_TRUE(VerifyWithList(list));
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, FixtureText(u"tReqSIGBAD") + u"\\n\\nSHA256SUMS");
+  // Warned before a file was read: no row has been computed yet.
+  ASSERT_EQ(RowCount(), 2);
+  EXPECT_EQ(RowStateOf(0), RowState::Queued);
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_NE(
+      summary.find(FixtureText(u"tInfoVERIFIED") + u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 "),
+      std::u16string::npos)
+      << platform::Utf16ToUtf8(summary);
+  EXPECT_TRUE(summary.ends_with(SignatureLine(FixtureText(u"tInfoSIGBAD").c_str(), nullptr, "")));
+}
+
+TEST_F(SignedListWindowTest, InlineSignedListGivesOnlyItsSignedRowsAndCountsTheOthers) {
+  const std::string signedList = temp.path() + "dl/CHECKSUM";
+  ASSERT_EQ(Shell(publisher_.Gpg() + "--clearsign -o " + signedList + ".part " + list), 0);
+  WriteBytes(signedList, "0000000000000000000000000000000000000000000000000000000000000000  abc\n" +
+                             ReadFileBytes(signedList + ".part"));
+  ClearShownMessageDialogs();
+  ASSERT_TRUE(VerifyWithList(signedList));
+  EXPECT_EQ(RowCount(), 2);
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_NE(summary.find(FixtureText(u"tInfoVERIFIED") + u"\t2 "), std::u16string::npos);
+  EXPECT_TRUE(summary.ends_with(SignatureLine(u"signed by Demo Publisher <releases@example.org>",
+                                              u"tInfoSIGKEY", publisher_.fingerprint) +
+                                u"\\n" + FixtureText(u"tInfoSIGOUTSIDE") + u"\t1"))
+      << platform::Utf16ToUtf8(summary);
+}
+
+TEST_F(SignedListWindowTest, ListWithoutSignatureKeepsTodaysSummary) {
+  ClearShownMessageDialogs();
+  ASSERT_TRUE(VerifyWithList(list));
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_TRUE(summary.ends_with(VerificationSummaryLine(CountVerdicts())));
+  EXPECT_EQ(summary.find(FixtureText(u"tInfoSIGNATURE")), std::u16string::npos);
+}
+
+TEST_F(SignedListWindowTest, EmptiedListForgetsTheSignature) {
+  Sign(publisher_, "--detach-sign", list + ".gpg");
+  ASSERT_TRUE(VerifyWithList(list));
+  ScriptMessageDialogAnswers({1});
+  DispatchEvent({platform::EventKind::Control, MainWindow, DeleteAllButton, {}});
+  ASSERT_EQ(RowCount(), 0);
+  EXPECT_EQ(AppState.ListSignature.verdict, SignatureVerdict::None);
+}
+
+}  // namespace
