@@ -308,21 +308,21 @@ bool VerifyWithList(const std::string& listPath) {
   const char16_t* reason = ReasonListCannotBeRead(listPath);
   const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
   std::optional<ChecksumList> list;
-  SignedList signed_;
+  SignedList checkedList;
   if (reason == nullptr) {
     // The signature first, before any file the list names is read.
     bool read = false;
-    signed_ = ReadSignedList(listPath, {}, kMaxChecksumListBytes, read);
+    checkedList = ReadSignedList(listPath, {}, kMaxChecksumListBytes, read);
     if (!read)
       reason = u"tInfoLISTUNREADABLE";
   }
   if (reason == nullptr) {
     // The entries come from the bytes whose signature was checked; a list without a signature is
     // read as it always was.
-    if (signed_.check.verdict == SignatureVerdict::None)
+    if (checkedList.check.verdict == SignatureVerdict::None)
       list = ReadChecksumList(listPath);
     else
-      list = ParseChecksumList(signed_.text, listPath, FolderPart(listPath));
+      list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath));
     if (!list)
       reason = u"tInfoLISTUNREADABLE";
     else if (list->entries.empty())
@@ -333,11 +333,11 @@ bool VerifyWithList(const std::string& listPath) {
                       LookupText(reason));
     return false;
   }
-  AppState.ListSignature = signed_.check;
-  AppState.ListLinesOutsideSigned = signed_.linesOutsideSigned;
+  AppState.ListSignature = checkedList.check;
+  AppState.ListLinesOutsideSigned = checkedList.linesOutsideSigned;
   // A list that is not its publisher's is said at once, before a job; its checksums are still
   // compared, since a user may want to know what else changed.
-  if (const char16_t* warning = SignatureWarningKey(signed_.check.verdict))
+  if (const char16_t* warning = SignatureWarningKey(checkedList.check.verdict))
     ShowWarningNotice(LookupText(warning) + u"\\n\\n" + name);
   bool confirmed = true;
   if (list->algorithmFromLength)

@@ -202,40 +202,40 @@ bool Ed25519SignatureIsGood(const Ed25519Signature& signature, const Ed25519Publ
 
 SignedList ReadSignedList(const std::string& listPath, const SignatureOptions& options,
                           size_t maxListBytes, bool& read) {
-  SignedList signed_;
+  SignedList checkedList;
   const std::optional<std::string> bytes = platform::ReadWholeFile(listPath, maxListBytes);
   read = bytes.has_value();
   if (!read)
-    return signed_;
-  signed_.text = *bytes;
-  SignatureCheck& check = signed_.check;
+    return checkedList;
+  checkedList.text = *bytes;
+  SignatureCheck& check = checkedList.check;
   if (!options.signaturePath.empty()) {
     CheckDetached(options.signaturePath, *bytes, listPath, options.keyringPath, check);
-    return signed_;
+    return checkedList;
   }
   if (HasClearSignedMessage(*bytes)) {
     check.kind = SignatureKind::OpenPgpInline;
     check.signaturePath = listPath;
     const std::optional<ClearSignedText> text = ReadClearSignedText(*bytes);
-    signed_.text = text->text;
-    signed_.linesOutsideSigned = text->linesOutside;
+    checkedList.text = text->text;
+    checkedList.linesOutsideSigned = text->linesOutside;
     if (text->signatureMissing) {
       check.verdict = SignatureVerdict::Unreadable;
-      return signed_;
+      return checkedList;
     }
     CheckOpenPgpSignature(text->block, {}, true, options.keyringPath, check);
-    return signed_;
+    return checkedList;
   }
   if (const std::optional<Ed25519Signature> embedded = ReadSignifyEmbedded(*bytes)) {
     check.kind = SignatureKind::SignifyInline;
     check.signaturePath = listPath;
     const std::string_view message = std::string_view(*bytes).substr(embedded->messageOffset);
-    signed_.text = std::string(message);
+    checkedList.text = std::string(message);
     CheckEd25519(*embedded, message, listPath, options.keyringPath, check);
-    return signed_;
+    return checkedList;
   }
   const std::string beside = SignatureBesideList(listPath);
   if (!beside.empty())
     CheckDetached(beside, *bytes, listPath, options.keyringPath, check);
-  return signed_;
+  return checkedList;
 }

@@ -112,7 +112,7 @@ bool HasClearSignedMessage(std::string_view bytes) {
 
 std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
   enum class Part { Before, Headers, Text, Signature, After };
-  ClearSignedText signed_;
+  ClearSignedText found;
   Part part = Part::Before;
   size_t blockStart = 0;
   LineCursor cursor{bytes};
@@ -126,7 +126,7 @@ std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
           part = Part::Headers;
           blockStart = start;
         } else if (!trimmed.empty()) {
-          ++signed_.linesOutside;
+          ++found.linesOutside;
         }
         break;
       case Part::Headers:
@@ -140,28 +140,28 @@ std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
           break;
         }
         // A signed line that starts with a dash is written with "- " before it.
-        signed_.text.append(StartsWith(trimmed, "- ") ? trimmed.substr(2) : trimmed);
-        signed_.text.push_back('\n');
+        found.text.append(StartsWith(trimmed, "- ") ? trimmed.substr(2) : trimmed);
+        found.text.push_back('\n');
         break;
       case Part::Signature:
         if (trimmed == kEndSignature) {
           part = Part::After;
-          signed_.block = std::string(bytes.substr(blockStart, cursor.at - blockStart));
+          found.block = std::string(bytes.substr(blockStart, cursor.at - blockStart));
         }
         break;
       case Part::After:
         if (!trimmed.empty())
-          ++signed_.linesOutside;
+          ++found.linesOutside;
         break;
     }
   }
   if (part == Part::Before)
     return std::nullopt;
   if (part != Part::After) {
-    signed_.signatureMissing = true;
-    signed_.block = std::string(bytes.substr(blockStart));
+    found.signatureMissing = true;
+    found.block = std::string(bytes.substr(blockStart));
   }
-  return signed_;
+  return found;
 }
 
 std::optional<std::string> DecodeBase64(std::string_view text) {

@@ -403,43 +403,43 @@ std::optional<SignedList> CheckSignature(const CliOptions& options, const std::s
     return std::nullopt;
   }
   bool read = false;
-  SignedList signed_ = ReadSignedList(listPath, {options.signaturePath, options.keyringPath},
-                                      kMaxChecksumListBytes, read);
+  SignedList checkedList = ReadSignedList(listPath, {options.signaturePath, options.keyringPath},
+                                          kMaxChecksumListBytes, read);
   if (!read)
     return std::nullopt;
   const std::string prefix = QuotedName(listName) + ": ";
-  const std::string message = SignatureMessage(signed_.check);
+  const std::string message = SignatureMessage(checkedList.check);
   for (size_t start = 0; start <= message.size();) {
     const size_t end = std::min(message.find('\n', start), message.size());
     PrintMessage(prefix + message.substr(start, end - start));
     start = end + 1;
   }
-  if (signed_.linesOutsideSigned > 0)
-    PrintMessage(prefix + Plural(signed_.linesOutsideSigned, "line", "lines") +
+  if (checkedList.linesOutsideSigned > 0)
+    PrintMessage(prefix + Plural(checkedList.linesOutsideSigned, "line", "lines") +
                  " outside the signed part ignored");
-  good = signed_.check.verdict == SignatureVerdict::Good;
-  return signed_;
+  good = checkedList.check.verdict == SignatureVerdict::Good;
+  return checkedList;
 }
 
 bool CheckList(const CliOptions& options, const std::string& listPath) {
   const std::string listName = listPath == "-" ? kStandardInputName : listPath;
   bool signatureGood = true;
-  std::optional<SignedList> signed_;
+  std::optional<SignedList> checkedList;
   if (options.signature) {
-    signed_ = CheckSignature(options, listPath, listName, signatureGood);
-    if (!signed_ && listPath == "-")
+    checkedList = CheckSignature(options, listPath, listName, signatureGood);
+    if (!checkedList && listPath == "-")
       return false;
   }
   // A list may come through a pipe (`-c <(...)`, `-c /dev/stdin`) as well as from a file.
-  const int fd = signed_           ? -1
+  const int fd = checkedList       ? -1
                  : listPath == "-" ? STDIN_FILENO
                                    : open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (!signed_ && fd < 0) {
+  if (!checkedList && fd < 0) {
     PrintError(listName, std::strerror(errno));
     return false;
   }
   struct stat info;
-  const bool known = signed_ ? stat(listPath.c_str(), &info) == 0 : fstat(fd, &info) == 0;
+  const bool known = checkedList ? stat(listPath.c_str(), &info) == 0 : fstat(fd, &info) == 0;
   if (known && S_ISDIR(info.st_mode)) {
     if (fd >= 0)
       close(fd);
@@ -459,8 +459,8 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
   ListTally tally;
   std::string error;
   bool read = true;
-  if (signed_) {
-    CheckListText(options, listName, signed_->text, reader, tally);
+  if (checkedList) {
+    CheckListText(options, listName, checkedList->text, reader, tally);
   } else {
     read = ReadAndCheckList(options, listName, fd, reader, tally, error);
     if (fd != STDIN_FILENO)
