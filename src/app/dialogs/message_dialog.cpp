@@ -269,10 +269,14 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   return answer;
 }
 
-void ShowWarningNotice(const std::u16string& text) {
+void ShowWarningNotice(const std::u16string& text, std::optional<platform::Size> size) {
   MessageDialogSpec warning = AppState.NoticePreset;
   warning.Image = ImageWarning;
   warning.TextColor = 0;
+  if (size) {
+    warning.Width = size->width;
+    warning.Height = size->height;
+  }
   ShowMessageDialog(warning, text);
 }
 

@@ -32,7 +32,9 @@ MessageDialogLayout LayOutMessageDialog(const MessageDialogSpec& spec,
 
 int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text);
 // A notice that something went wrong: the notice's window with the warning image, only OK.
-void ShowWarningNotice(const std::u16string& text);
+// `size` gives a longer text the room it needs (none: the notice's own size).
+void ShowWarningNotice(const std::u16string& text,
+                       std::optional<platform::Size> size = std::nullopt);
 
 // The text as the dialog shows it: backslash + n (either case) becomes a line feed.
 std::u16string ExpandLineBreaks(const std::u16string& text);

@@ -385,16 +385,30 @@ void FinishJob() {
                     AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3);
   // Rows with an expected checksum get their verdict; only then does the summary grow a line.
   const VerdictCounts verdicts = CountVerdicts();
+  const std::u16string signature =
+      verdicts.expected > 0
+          ? SignatureSummaryLine(AppState.ListSignature, AppState.ListLinesOutsideSigned)
+          : std::u16string();
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(), RowCount(),
                  AppState.FilesFailed.load()) +
-      VerificationSummaryLine(verdicts) +
-      (verdicts.expected > 0
-           ? SignatureSummaryLine(AppState.ListSignature, AppState.ListLinesOutsideSigned)
-           : std::u16string());
+      VerificationSummaryLine(verdicts) + signature;
   // A check that found problems leaves the first of them in view, selected, under the summary.
   if (verdicts.expected > 0)
     SelectNextProblem(-1);
-  ShowMessageDialog(AppState.NoticePreset, summary);
+  // The signature's lines (a user id, a fingerprint of ten groups) need room the usual summary
+  // does not; a copy of the preset gets it, and a summary without them keeps its size.
+  MessageDialogSpec notice = AppState.NoticePreset;
+  if (!signature.empty()) {
+    constexpr int64_t kSignatureWidth = 720;
+    constexpr int64_t kSignatureLineHeight = 22;
+    size_t lines = 1;  // and one for a user id that wraps
+    for (size_t at = signature.find(u"\\n"); at != std::u16string::npos;
+         at = signature.find(u"\\n", at + 2))
+      ++lines;
+    notice.Width = kSignatureWidth;
+    notice.Height += kSignatureLineHeight * static_cast<int64_t>(lines);
+  }
+  ShowMessageDialog(notice, summary);
   AppState.JobCancelled = 0;
 }

@@ -147,6 +147,10 @@ Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
   return list.algorithm;
 }
 
+// The signature warnings say what happened and what it means: they need more room than a
+// notice of one sentence.
+constexpr platform::Size kSignatureWarningSize{560, 230};
+
 // The warning shown as a list is taken in, for the verdicts that say it is not authentic.
 const char16_t* SignatureWarningKey(SignatureVerdict verdict) {
   switch (verdict) {
@@ -338,7 +342,7 @@ bool VerifyWithList(const std::string& listPath) {
   // A list that is not its publisher's is said at once, before a job; its checksums are still
   // compared, since a user may want to know what else changed.
   if (const char16_t* warning = SignatureWarningKey(checkedList.check.verdict))
-    ShowWarningNotice(LookupText(warning) + u"\\n\\n" + name);
+    ShowWarningNotice(LookupText(warning) + u"\\n\\n" + name, kSignatureWarningSize);
   bool confirmed = true;
   if (list->algorithmFromLength)
     list->algorithm = ConfirmedListAlgorithm(*list, confirmed);

@@ -27,6 +27,12 @@ run() {
 expect_rc() { [ "$(cat "$work/$1.rc")" = "$2" ] || fail "$3: exit $(cat "$work/$1.rc"), not $2"; }
 expect_err() { grep -qF -- "$2" "$work/$1.err" || { fail "$3: no '$2' in: $(cat "$work/$1.err")"; }; }
 # Standard output the same as sha256sum -c gives for the same list.
+# One digit of the first checksum changed, as a compromised mirror would serve the list.
+alter_first_checksum() {
+  local digit=0
+  [ "$(head -c1 "$1")" = 0 ] && digit=1
+  sed -i "1s/^./$digit/" "$1"
+}
 expect_gnu_out() {
   sha256sum -c "$2" >"$work/gnu.out" 2>/dev/null
   cmp -s "$work/gnu.out" "$work/$1.out" || { fail "$3: output differs from sha256sum -c"; diff "$work/gnu.out" "$work/$1.out" >&2; }
@@ -83,7 +89,7 @@ expect_err keyring "good signature by Someone Else <else@example.org>" "--keyrin
 # checked.
 gpg_in "$publisher" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
 cp SHA256SUMS good.list
-sed -i '1s/^\(.\)./\1f/' SHA256SUMS
+alter_first_checksum SHA256SUMS
 run bad "$cli" -c --signature SHA256SUMS
 expect_rc bad 1 "tampered list"
 expect_gnu_out bad SHA256SUMS "tampered list"
@@ -124,7 +130,7 @@ minisign -S -s minisign.sec -m SHA256SUMS >/dev/null 2>&1 || fail "minisign sign
 run minisign "$cli" -c --keyring minisign.key SHA256SUMS
 expect_rc minisign 0 "minisign"
 expect_err minisign "good signature" "minisign"
-sed -i '1s/^\(.\)./\1f/' SHA256SUMS
+alter_first_checksum SHA256SUMS
 run minisign_bad "$cli" -c --keyring minisign.key SHA256SUMS
 expect_rc minisign_bad 1 "minisign, tampered"
 expect_err minisign_bad "BAD signature" "minisign, tampered"
