@@ -246,7 +246,7 @@ constexpr ReasonText kReasonTexts[] = {
     {SignatureReason::SignatureExpired, "the signature has expired"},
     {SignatureReason::AnotherKeyFile, "the key file named holds another key"},
     {SignatureReason::NoSignatureFile, "the signature file cannot be read"},
-    {SignatureReason::NoKeyFile, "no public key: name one with --keyring (keys are never fetched)"},
+    {SignatureReason::NoKeyFile, "no public key beside the list: name one with --keyring"},
     {SignatureReason::EngineFailed, "GnuPG could not be run"},
 };
 
@@ -262,11 +262,11 @@ std::string SignatureMessage(const SignatureCheck& check) {
     text += " by " + check.signer;
   for (const ReasonText& row : kReasonTexts) {
     if (row.reason == check.reason && row.reason != SignatureReason::None)
-      text += std::string(": ") + row.text;
+      text += std::string(" (") + row.text + ")";
   }
   if (check.verdict == SignatureVerdict::KeyMissing && check.reason == SignatureReason::None &&
       (check.kind == SignatureKind::OpenPgpDetached || check.kind == SignatureKind::OpenPgpInline))
-    text += ": import the publisher's key or name it with --keyring (keys are never fetched)";
+    text += " (import the publisher's key or name it with --keyring; keys are never fetched)";
   if (check.fingerprint.empty() || check.verdict == SignatureVerdict::Bad ||
       check.verdict == SignatureVerdict::Unreadable)
     return text;
