@@ -405,8 +405,14 @@ std::optional<SignedList> CheckSignature(const CliOptions& options, const std::s
   bool read = false;
   SignedList checkedList = ReadSignedList(listPath, {options.signaturePath, options.keyringPath},
                                           kMaxChecksumListBytes, read);
-  if (!read)
+  if (!read) {
+    // A missing or unreadable list is reported as it is opened; one that is there but is no
+    // regular file (a pipe) or is too large to hold gets no signature check, and says so.
+    if (platform::KindOfPath(listPath) != platform::PathKind::Missing &&
+        access(listPath.c_str(), R_OK) == 0)
+      PrintError(listName, "signature not checked: the list is not a regular file, or too large");
     return std::nullopt;
+  }
   const std::string prefix = QuotedName(listName) + ": ";
   const std::string message = SignatureMessage(checkedList.check);
   for (size_t start = 0; start <= message.size();) {

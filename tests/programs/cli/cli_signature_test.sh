@@ -151,6 +151,9 @@ run usage2 "$cli" -c --signature=elsewhere.sig SHA256SUMS CHECKSUM
 expect_rc usage2 1 "--signature=FILE with two lists"
 run stdin "$cli" -c --signature - <SHA256SUMS
 expect_rc stdin 1 "--signature of standard input"
+run pipe "$cli" -c --signature <(cat SHA256SUMS)
+expect_rc pipe 1 "--signature of a pipe"
+expect_err pipe "signature not checked" "--signature of a pipe"
 
 [ "$failures" = 0 ] && echo PASS
 exit "$((failures > 0))"
