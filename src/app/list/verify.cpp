@@ -189,6 +189,9 @@ constexpr const char16_t* kReasonKeys[] = {
     u"tInfoSIGNOGNUPG",
 };
 
+static_assert(std::size(kVerdictKeys) == static_cast<size_t>(SignatureVerdict::Unreadable) + 1);
+static_assert(std::size(kReasonKeys) == static_cast<size_t>(SignatureReason::EngineFailed) + 1);
+
 // A 40-digit OpenPGP fingerprint in groups of four, with a wider gap in the middle, as GnuPG and
 // publishers' pages print it; any other key text as it is.
 std::u16string ShownKey(const std::string& key) {

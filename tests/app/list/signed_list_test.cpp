@@ -14,6 +14,7 @@
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 #include "widgets/events.h"
@@ -201,6 +202,54 @@ TEST_F(SignedListWindowTest, EmptiedListForgetsTheSignature) {
   DispatchEvent({platform::EventKind::Control, MainWindow, DeleteAllButton, {}});
   ASSERT_EQ(RowCount(), 0);
   EXPECT_EQ(AppState.ListSignature.verdict, SignatureVerdict::None);
+}
+
+struct SummaryCase {
+  const char* name;
+  SignatureVerdict verdict;
+  SignatureReason reason;
+  const char* key;
+  const char16_t* expected;  // after "\\n<tInfoSIGNATURE>\t"
+};
+
+class SignatureSummaryTest : public MainWindowTest,
+                             public testing::WithParamInterface<SummaryCase> {};
+
+// Each verdict with the reason that goes with it, and the key to compare only where the
+// signature proved something of it.
+TEST_P(SignatureSummaryTest, LineSaysTheVerdictWhyAndTheKeyToCompare) {
+  const SummaryCase& c = GetParam();
+  SignatureCheck check;
+  check.kind = SignatureKind::Minisign;
+  check.verdict = c.verdict;
+  check.reason = c.reason;
+  check.fingerprint = c.key;
+  EXPECT_EQ(SignatureSummaryLine(check, 0),
+            u"\\n" + FixtureText(u"tInfoSIGNATURE") + u"\t" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, SignatureSummaryTest,
+    testing::Values(
+        SummaryCase{"KeyBesideTheList", SignatureVerdict::GoodUntrusted,
+                    SignatureReason::KeyBesideList, "RWQf6LRC",
+                    u"<tInfoSIGUNTRUSTED> <tInfoSIGKEYBESIDE>\\n<tInfoSIGCOMPARE>\tRWQf6LRC"},
+        SummaryCase{"ExpiredKey", SignatureVerdict::GoodUntrusted, SignatureReason::KeyExpired,
+                    "AB", u"<tInfoSIGUNTRUSTED> <tInfoSIGKEYEXPIRED>\\n<tInfoSIGCOMPARE>\tAB"},
+        SummaryCase{
+            "NoKeyBesideTheList", SignatureVerdict::KeyMissing, SignatureReason::NoKeyFile,
+            "4485C51A725AEEE2",
+            u"<tInfoSIGKEYMISSING> <tInfoSIGNOKEYFILE>\\n<tInfoSIGCOMPARE>\t4485C51A725AEEE2"},
+        SummaryCase{"SignatureFileGone", SignatureVerdict::Unreadable,
+                    SignatureReason::NoSignatureFile, "", u"<tInfoSIGUNREADABLE>"},
+        SummaryCase{"GnupgMissing", SignatureVerdict::Unreadable, SignatureReason::EngineFailed, "",
+                    u"<tInfoSIGUNREADABLE> <tInfoSIGNOGNUPG>"},
+        SummaryCase{"BadShowsNoKey", SignatureVerdict::Bad, SignatureReason::None,
+                    "4485C51A725AEEE2", u"<tInfoSIGBAD>"}),
+    CaseName());
+
+TEST_F(SignatureSummaryTest, NoSignatureGivesNoLine) {
+  EXPECT_EQ(SignatureSummaryLine(SignatureCheck{}, 3), u"");
 }
 
 }  // namespace
