@@ -192,6 +192,28 @@ constexpr const char16_t* kReasonKeys[] = {
 static_assert(std::size(kVerdictKeys) == static_cast<size_t>(SignatureVerdict::Unreadable) + 1);
 static_assert(std::size(kReasonKeys) == static_cast<size_t>(SignatureReason::EngineFailed) + 1);
 
+// How much a verdict says against the lists in the window (in the order of SignatureVerdict).
+constexpr int kSeverityOfVerdict[] = {0, 1, 2, 3, 5, 4};
+static_assert(std::size(kSeverityOfVerdict) ==
+              static_cast<size_t>(SignatureVerdict::Unreadable) + 1);
+
+// Remembers what the signature of a list taken in said, for the job's summary. Rows of an
+// earlier list may still be there: the summary then tells the worst of the signatures, so that a
+// good list added after an altered one cannot hide it.
+void KeepListSignature(const SignedList& list, bool rowsBefore) {
+  const auto severity = [](const SignatureCheck& check) {
+    return kSeverityOfVerdict[static_cast<size_t>(check.verdict)];
+  };
+  if (!rowsBefore) {
+    AppState.ListSignature = list.check;
+    AppState.ListLinesOutsideSigned = list.linesOutsideSigned;
+    return;
+  }
+  if (severity(list.check) >= severity(AppState.ListSignature))
+    AppState.ListSignature = list.check;
+  AppState.ListLinesOutsideSigned += list.linesOutsideSigned;
+}
+
 // A 40-digit OpenPGP fingerprint in groups of four, with a wider gap in the middle, as GnuPG and
 // publishers' pages print it; any other key text as it is.
 std::u16string ShownKey(const std::string& key) {
@@ -340,8 +362,7 @@ bool VerifyWithList(const std::string& listPath) {
                       LookupText(reason));
     return false;
   }
-  AppState.ListSignature = checkedList.check;
-  AppState.ListLinesOutsideSigned = checkedList.linesOutsideSigned;
+  KeepListSignature(checkedList, RowCount() > 0);
   // A list that is not its publisher's is said at once, before a job; its checksums are still
   // compared, since a user may want to know what else changed.
   if (const char16_t* warning = SignatureWarningKey(checkedList.check.verdict))

@@ -195,6 +195,21 @@ TEST_F(SignedListWindowTest, ListWithoutSignatureKeepsTodaysSummary) {
   EXPECT_EQ(summary.find(FixtureText(u"tInfoSIGNATURE")), std::u16string::npos);
 }
 
+TEST_F(SignedListWindowTest, GoodListAddedAfterAnAlteredOneCannotHideIt) {
+  Sign(publisher_, "--detach-sign", list + ".gpg");
+  WriteBytes(list, std::string(kList) + "\n");
+  ScriptMessageDialogAnswers({0});
+  ASSERT_TRUE(VerifyWithList(list));
+  const std::string second = temp.WriteFile("dl2/SHA256SUMS", kList);
+  temp.WriteFile("dl2/abc", "abc");
+  temp.WriteFile("dl2/empty", "");
+  ASSERT_EQ(Shell(publisher_.Gpg() + "--detach-sign -o " + second + ".gpg " + second), 0);
+  ASSERT_TRUE(VerifyWithList(second));
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_TRUE(summary.ends_with(SignatureLine(FixtureText(u"tInfoSIGBAD").c_str(), nullptr, "")))
+      << platform::Utf16ToUtf8(summary);
+}
+
 TEST_F(SignedListWindowTest, EmptiedListForgetsTheSignature) {
   Sign(publisher_, "--detach-sign", list + ".gpg");
   ASSERT_TRUE(VerifyWithList(list));
