@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "os/files.h"
@@ -94,7 +95,8 @@ bool DataOf(std::string_view bytes, Data& data) {
 int Rank(SignatureVerdict verdict) {
   // Among several signatures, a bad one decides; otherwise the best of the rest.
   constexpr int kRankOf[] = {0, 4, 3, 2, 5, 1};  // in the order of SignatureVerdict
-  return kRankOf[static_cast<int>(verdict)];
+  static_assert(std::size(kRankOf) == static_cast<size_t>(SignatureVerdict::Unreadable) + 1);
+  return kRankOf[static_cast<size_t>(verdict)];
 }
 
 OpenPgpAnswer AnswerOf(gpgme_signature_t signature, gpgme_key_t key) {
