@@ -258,8 +258,17 @@ std::string SignatureMessage(const SignatureCheck& check) {
     if (row.verdict == check.verdict)
       text = row.text;
   }
-  if (check.verdict == SignatureVerdict::Good && !check.signer.empty())
-    text += " by " + check.signer;
+  // A user id is text its key's owner chose: a control character in it must not reach the
+  // terminal as one.
+  if (check.verdict == SignatureVerdict::Good && !check.signer.empty()) {
+    text += " by ";
+    for (size_t at = 0; at < check.signer.size();) {
+      const size_t length = PrintableSequenceLength(check.signer, at);
+      text += length == 0 ? ControlEscape(static_cast<unsigned char>(check.signer[at]))
+                          : check.signer.substr(at, length);
+      at += length == 0 ? 1 : length;
+    }
+  }
   for (const ReasonText& row : kReasonTexts) {
     if (row.reason == check.reason && row.reason != SignatureReason::None)
       text += std::string(" (") + row.text + ")";

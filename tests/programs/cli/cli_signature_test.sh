@@ -12,6 +12,7 @@ stranger="$work/gpg-stranger"
 cleanup() {
   gpgconf --homedir "$publisher" --kill all 2>/dev/null
   gpgconf --homedir "$stranger" --kill all 2>/dev/null
+  gpgconf --homedir "$work/gpg-odd" --kill all 2>/dev/null
   # The agents may still be writing as they end.
   for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$work" 2>/dev/null && break; sleep 0.2; done
 }
@@ -84,6 +85,18 @@ gpg_in "$stranger" --armor --export -o stranger.asc
 run keyring "$cli" -c --keyring stranger.asc SHA256SUMS
 expect_rc keyring 0 "--keyring"
 expect_err keyring "good signature by Someone Else <else@example.org>" "--keyring"
+
+# A user id is its owner's text: an escape character in it reaches the terminal escaped.
+mkdir -m 700 "$work/gpg-odd"
+gpg_in "$work/gpg-odd" --quick-gen-key $'Odd \e[31mName <odd@example.org>' ed25519 sign never ||
+  fail "gpg key"
+gpg_in "$work/gpg-odd" --armor --export -o odd.asc
+gpg_in "$work/gpg-odd" --detach-sign -o odd.sig SHA256SUMS
+gpgconf --homedir "$work/gpg-odd" --kill all
+run odd "$cli" -c --signature=odd.sig --keyring odd.asc SHA256SUMS
+expect_rc odd 0 "user id with an escape"
+expect_err odd 'good signature by Odd \033[31mName <odd@example.org>' "user id with an escape"
+grep -q $'\e' "$work/odd.err" && fail "an escape character of a user id reached standard error"
 
 # One digit of a checksum changed after signing: the signature says so, the files are still
 # checked.
