@@ -191,12 +191,14 @@ if wants window; then
   step "the window from the click to the summary, best of $repeat runs taken in turns"
   printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
   window_job() { "$job_bench" "$data/window" 3 256 2>/dev/null | tail -n1 >"$data/window.line"; }
+  # Names relative to the folder: so many full paths would pass the limit of one command line.
+  window_ref() { (cd "$data/window" && sha256sum -- ./*); }
   best_window="" best_ref=""
   for (( run = 0; run < repeat; run++ )); do
     window_job
     seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' "$data/window.line")
     best_window=$(lesser "${seconds:-999}" "$best_window")
-    best_ref=$(lesser "$(seconds_of "$bench_output" sha256sum -- "$data"/window/*)" "$best_ref")
+    best_ref=$(lesser "$(seconds_of "$bench_output" window_ref)" "$best_ref")
   done
   judge "window $window_files x 1 KiB cached" "$best_window" "$best_ref" sha256sum 0.5
   echo "window: $(cat "$data/window.line")"
