@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,16 @@ struct FolderEntry {
 // Every entry but "." and "..", hidden ones included, sorted by name case-insensitively, then
 // by bytes. Empty optional: the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
+
+enum class ListingOutcome { Listed, Unreadable, TooMany, Stopped };
+struct FolderListing {
+  ListingOutcome outcome = ListingOutcome::Unreadable;
+  std::vector<FolderEntry> entries;  // sorted as ListFolder's; empty unless Listed
+};
+// ListFolder that gives up once the folder holds more than `most` entries (TooMany), or soon
+// after `stop` (may be null) turns true (Stopped).
+FolderListing ListFolderWithin(const std::string& folder, size_t most,
+                               const std::atomic<bool>* stop);
 
 // Creates the folder and every missing parent; a level that cannot be created is skipped.
 void CreateFolders(const std::string& folder);
