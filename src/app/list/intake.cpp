@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -101,32 +102,38 @@ bool HandOver(RowBatch& batch, bool last) {
   return true;
 }
 
-// Lister thread: the files lying directly in the folder, sorted as a listing in one step is.
+// Lister thread: the files lying directly in the folder, in the order a listing in one step
+// gives. The first batch is picked out of the unsorted listing (a few passes over it, not a
+// whole sort), so it reaches the window while the rest is sorted.
 void ListInBatches(const std::string& folder) {
-  const platform::FolderListing listing =
-      platform::ListFolderWithin(folder, SIZE_MAX, &g_lister.stop);
-  size_t rowsToCome =
-      static_cast<size_t>(std::count_if(listing.entries.begin(), listing.entries.end(),
-                                        [](const auto& entry) { return !entry.isFolder; }));
-  size_t handedOver = 0;
+  platform::FolderListing listing =
+      platform::ListFolderWithin(folder, {.stop = &g_lister.stop, .sorted = false});
+  std::vector<platform::FolderEntry>& files = listing.entries;
+  std::erase_if(files, [](const platform::FolderEntry& entry) { return entry.isFolder; });
+  const auto first =
+      files.begin() + static_cast<ptrdiff_t>(std::min(kFirstBatchRows, files.size()));
+  std::nth_element(files.begin(), first, files.end(), platform::FolderEntryLess);
+  std::sort(files.begin(), first, platform::FolderEntryLess);
+  bool restSorted = first == files.end();
   RowBatch batch;
-  batch.rowsToCome = rowsToCome;
-  for (const platform::FolderEntry& entry : listing.entries) {
-    if (entry.isFolder)
-      continue;
-    batch.paths += folder;
-    batch.paths += entry.name;
-    batch.ends.push_back(static_cast<uint32_t>(batch.paths.size()));
-    batch.listedAsRegularFile.push_back(entry.isRegularFile);
-    if (batch.ends.size() == std::max(kFirstBatchRows, handedOver / 4)) {
-      handedOver += batch.ends.size();
-      rowsToCome -= batch.ends.size();
-      if (!HandOver(batch, false))
-        return;
-      batch.rowsToCome = rowsToCome;
+  for (size_t at = 0; at < files.size();) {
+    const size_t count = std::min(std::max(kFirstBatchRows, at / 4), files.size() - at);
+    batch.rowsToCome = files.size() - at;
+    for (size_t end = at + count; at < end; ++at) {
+      batch.paths += folder;
+      batch.paths += files[at].name;
+      batch.ends.push_back(static_cast<uint32_t>(batch.paths.size()));
+      batch.listedAsRegularFile.push_back(files[at].isRegularFile);
+    }
+    if (!HandOver(batch, at == files.size()))
+      return;
+    if (!restSorted) {
+      std::sort(first, files.end(), platform::FolderEntryLess);
+      restSorted = true;
     }
   }
-  HandOver(batch, true);
+  if (files.empty())
+    HandOver(batch, true);
 }
 
 void AddBatch(const RowBatch& batch) {
@@ -189,7 +196,7 @@ void AddPathNow(const std::string& path) {
       return;
     case platform::PathKind::Folder: {
       platform::FolderListing listing =
-          platform::ListFolderWithin(path, kFolderEntriesAtOnce, nullptr);
+          platform::ListFolderWithin(path, {.most = kFolderEntriesAtOnce});
       if (listing.outcome == platform::ListingOutcome::TooMany)
         StartListing(path);
       else if (listing.outcome == platform::ListingOutcome::Listed)

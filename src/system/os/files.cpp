@@ -27,9 +27,10 @@ unsigned char AsciiLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
-// Case-insensitive (ASCII) first, then by bytes; in one pass, as a million names are sorted
-// while the window waits for the first of them.
-bool NameLess(const FolderEntry& a, const FolderEntry& b) {
+}  // namespace
+
+// In one pass, as a million names are sorted while the window waits for the first of them.
+bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b) {
   const size_t common = std::min(a.name.size(), b.name.size());
   for (size_t at = 0; at < common; ++at) {
     const unsigned char x = AsciiLower(static_cast<unsigned char>(a.name[at]));
@@ -41,8 +42,6 @@ bool NameLess(const FolderEntry& a, const FolderEntry& b) {
     return a.name.size() < b.name.size();
   return a.name < b.name;
 }
-
-}  // namespace
 
 PathKind KindOfPath(const std::string& path) {
   if (path.empty())
@@ -151,8 +150,9 @@ std::optional<int64_t> FileSize(const std::string& path) {
   return static_cast<int64_t>(info.st_size);
 }
 
-FolderListing ListFolderWithin(const std::string& folder, size_t most,
-                               const std::atomic<bool>* stop) {
+FolderListing ListFolderWithin(const std::string& folder, const ListingLimits& limits) {
+  const size_t most = limits.most;
+  const std::atomic<bool>* stop = limits.stop;
   FolderListing listing;
   DIR* dir = opendir(WithoutTrailingSeparators(folder).c_str());
   if (dir == nullptr)
@@ -189,12 +189,13 @@ FolderListing ListFolderWithin(const std::string& folder, size_t most,
     entries.shrink_to_fit();
     return listing;
   }
-  std::sort(entries.begin(), entries.end(), NameLess);
+  if (limits.sorted)
+    std::sort(entries.begin(), entries.end(), FolderEntryLess);
   return listing;
 }
 
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
-  FolderListing listing = ListFolderWithin(folder, SIZE_MAX, nullptr);
+  FolderListing listing = ListFolderWithin(folder, {});
   if (listing.outcome != ListingOutcome::Listed)
     return std::nullopt;
   return std::move(listing.entries);

@@ -29,16 +29,21 @@ struct FolderEntry {
 // Every entry but "." and "..", hidden ones included, sorted by name case-insensitively, then
 // by bytes. Empty optional: the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
+// The order of ListFolder's entries.
+bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b);
 
 enum class ListingOutcome { Listed, Unreadable, TooMany, Stopped };
 struct FolderListing {
   ListingOutcome outcome = ListingOutcome::Unreadable;
-  std::vector<FolderEntry> entries;  // sorted as ListFolder's; empty unless Listed
+  std::vector<FolderEntry> entries;  // empty unless Listed
 };
-// ListFolder that gives up once the folder holds more than `most` entries (TooMany), or soon
-// after `stop` (may be null) turns true (Stopped).
-FolderListing ListFolderWithin(const std::string& folder, size_t most,
-                               const std::atomic<bool>* stop);
+struct ListingLimits {
+  size_t most = SIZE_MAX;                   // more entries than this: TooMany
+  const std::atomic<bool>* stop = nullptr;  // soon after it turns true: Stopped
+  bool sorted = true;  // false: in the order read, for a caller that sorts by FolderEntryLess
+};
+// ListFolder within limits.
+FolderListing ListFolderWithin(const std::string& folder, const ListingLimits& limits);
 
 // Creates the folder and every missing parent; a level that cannot be created is skipped.
 void CreateFolders(const std::string& folder);
