@@ -31,7 +31,8 @@
 #   cached 1 MiB files, SHA-256    <= 0.55 x sha256sum
 #   window                         the window from the click on Calculate to the summary over
 #                                  --window-files cached 1 KiB files, SHA-256, beside sha256sum
-#                                  over the same files, timed in turns: <= 0.5 x sha256sum
+#                                  over the same files, timed in turns: <= 0.5 x sha256sum. The
+#                                  real window under Xvfb when xvfb-run is installed.
 #   one big file, every algorithm  <= 1.0 x openssl dgst (time ratio); CRC32 <= 1.05 x dd
 #   empty files                    intake and job time of the window beside one sha256sum
 #                                  process over the same files, its peak memory per row (peak
@@ -190,7 +191,14 @@ fi
 if wants window; then
   step "the window from the click to the summary, best of $repeat runs taken in turns"
   printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
-  window_job() { "$job_bench" "$data/window" 3 256 2>/dev/null | tail -n1 >"$data/window.line"; }
+  # The real window on an X display of its own, when Xvfb is there; else Qt's offscreen one.
+  on_display=()
+  if command -v xvfb-run >/dev/null; then
+    on_display=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+  fi
+  window_job() {
+    "${on_display[@]}" "$job_bench" "$data/window" 3 256 2>/dev/null | tail -n1 >"$data/window.line"
+  }
   # Names relative to the folder: so many full paths would pass the limit of one command line.
   window_ref() { (cd "$data/window" && sha256sum -- ./*); }
   best_window="" best_ref=""
@@ -201,7 +209,7 @@ if wants window; then
     best_ref=$(lesser "$(seconds_of "$bench_output" window_ref)" "$best_ref")
   done
   judge "window $window_files x 1 KiB cached" "$best_window" "$best_ref" sha256sum 0.5
-  echo "window: $(cat "$data/window.line")"
+  echo "window (${on_display[*]:-offscreen}): $(cat "$data/window.line")"
 fi
 
 # The window's job over the big file beside a reference command, run in turns so that a burst of

@@ -1,8 +1,9 @@
 // Runs one checksum job through the real worker, headless, and prints how long it took:
 //   job_bench <folder or file> <algorithm index> <digest bits> [--probe] [--scroll] [--drop]
 //             [--no-job]
-// The window is the program's own main window on Qt's offscreen platform; the job starts as a
-// click on Calculate does and ends when the main loop has handled the end of the job.
+// The window is the program's own main window on Qt's offscreen platform, or on the one that
+// QT_QPA_PLATFORM names (xcb under Xvfb: the real window); the job starts as a click on
+// Calculate does and ends when the main loop has handled the end of the job.
 //   --probe   how quickly the window answers: a thread posts an event to the window's queue every
 //             few milliseconds (one at a time) and the main loop notes how long each waited until
 //             it was taken, during the job and then for a second with no job.
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
                  "[--drop] [--no-job]\n");
     return 2;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (!platform::Initialise(argc, argv))
     return 1;
   PrepareDialogPresets();
@@ -200,6 +201,9 @@ int main(int argc, char** argv) {
     dropped = DropAndWait(argv[1], expectedRows, intakeProbe);
   } else {
     AddPath(argv[1]);
+    // A big folder's rows come in through the loop; Calculate waits for them.
+    while (IntakeRunning())
+      DispatchEvent(platform::WaitEvent());
   }
   const std::chrono::duration<double> intake = std::chrono::steady_clock::now() - intakeStart;
   platform::ShowWindow(MainWindow);
