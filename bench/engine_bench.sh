@@ -258,7 +258,8 @@ if [ "$empty_files" -gt 0 ]; then
 fi
 
 if wants empty && [ "$empty_files" -gt 0 ]; then
-  step "$empty_files empty files"  start=$EPOCHREALTIME
+  step "$empty_files empty files"
+  start=$EPOCHREALTIME
   listed=$(find "$data/empty" -type f | wc -l)
   echo "find lists $listed files in $(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }') s"
   t_ours=$(best_seconds_after : "$cli" -r -a sha256 -j "$jobs" --no-progress "$data/empty")
