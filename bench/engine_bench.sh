@@ -41,7 +41,7 @@
 #   intake                         the empty files' folder dropped on the window: the longest an
 #                                  event waited for the window while its rows came in (<= 100
 #                                  ms), the time to the first row shown and to the last, beside
-#                                  `ls` listing the same folder sorted
+#                                  `ls` listing the same folder sorted; under Xvfb when it is there
 #   probe                          how long an event waits for the window during a job over the
 #                                  small files and over the big file (SHA3-512), beside the same
 #                                  with no job: median, 99th percentile and maximum, in ms
@@ -101,6 +101,12 @@ data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
 trap 'rm -rf "$data"' EXIT
 
 bench_output="$data/out"
+# The window and intake parts run the real window on an X display of its own when Xvfb is there;
+# else Qt's offscreen one.
+on_display=()
+if command -v xvfb-run >/dev/null; then
+  on_display=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+fi
 if wants ratios || wants probe; then make_files "$data/small" "$small_files" 1024; fi
 if wants ratios; then make_files "$data/medium" "$medium_files" $((1024 * 1024)); fi
 if wants window; then make_files "$data/window" "$window_files" 1024; fi
@@ -191,11 +197,6 @@ fi
 if wants window; then
   step "the window from the click to the summary, best of $repeat runs taken in turns"
   printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
-  # The real window on an X display of its own, when Xvfb is there; else Qt's offscreen one.
-  on_display=()
-  if command -v xvfb-run >/dev/null; then
-    on_display=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
-  fi
   window_job() {
     "${on_display[@]}" "$job_bench" "$data/window" 3 256 2>/dev/null | tail -n1 >"$data/window.line"
   }
@@ -291,8 +292,8 @@ if wants intake && [ "$empty_files" -gt 0 ]; then
   step "$empty_files empty files dropped on the window, best of $repeat runs"
   best_wait="" best_first="" best_all="" best_ls=""
   for (( run = 0; run < repeat; run++ )); do
-    line=$("$job_bench" "$data/empty" 3 256 --drop --no-job 2>/dev/null | tail -n1)
-    echo "window: $line"
+    line=$("${on_display[@]}" "$job_bench" "$data/empty" 3 256 --drop --no-job 2>/dev/null | tail -n1)
+    echo "window (${on_display[*]:-offscreen}): $line"
     best_wait=$(lesser "$(sed -n 's/.*intake_wait_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_wait")
     best_first=$(lesser "$(sed -n 's/.*first_row_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_first")
     best_all=$(lesser "$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_all")
