@@ -7,6 +7,7 @@
 #include "list/intake.h"
 #include "list/rows.h"
 #include "main/event_loop.h"
+#include "main/startup.h"
 #include "os/files.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
@@ -17,6 +18,7 @@
 #include "widgets/events.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/file_list.h"
+#include "widgets/window.h"
 
 namespace {
 
@@ -298,6 +300,26 @@ TEST_F(BigFolderIntakeTest, CalculateAndRemoveAllWaitForTheWholeFolder) {
   EXPECT_TRUE(ShownMessageDialogs().empty());
   RunUntilIntakeEnds();
   EXPECT_EQ(Rows(), kFiles);
+}
+
+// A list named with "--verify" beside a big folder is matched once every row is in: before, its
+// entries for rows still to come would be added again as rows of their own.
+TEST_F(BigFolderIntakeTest, StartupListIsMatchedAgainstTheWholeFolder) {
+  const std::vector<std::string> rows = RowsOfAListingInOneStep();
+  const char* kSha256OfNothing = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  const std::string list =
+      temp.WriteFile("SHA256SUMS", std::string(kSha256OfNothing) + "  " + rows.front() + "\n" +
+                                       kSha256OfNothing + "  " + rows.back() + "\n");
+  AppState.CommandLineSource = big;
+  AppState.CommandLineVerifyList = list;
+  ScriptMessageDialogAnswers({0, 0});
+  platform::DestroyWindow(MainWindow);
+  ClearRows();
+  ASSERT_TRUE(OpenStartWindow());
+  RunUntilIntakeEnds();
+  EXPECT_EQ(AllRowPaths(), rows);
+  EXPECT_TRUE(RowExpected(0).has_value());
+  EXPECT_TRUE(RowExpected(kFiles - 1).has_value());
 }
 
 TEST_F(BigFolderIntakeTest, StoppingEndsTheListerAndLaterBatchesAddNothing) {
