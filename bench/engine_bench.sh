@@ -40,7 +40,8 @@
 #                                  jump through the list (select a row, scroll, draw)
 #   intake                         the empty files' folder dropped on the window: the longest an
 #                                  event waited for the window while its rows came in (<= 100
-#                                  ms), the time to the first row shown and to the last, beside
+#                                  ms) and the longest command of the loop in that time, the
+#                                  time to the first row shown and to the last, beside
 #                                  `ls` listing the same folder sorted; under Xvfb when it is there
 #   probe                          how long an event waits for the window during a job over the
 #                                  small files and over the big file (SHA3-512), beside the same
@@ -290,11 +291,12 @@ fi
 
 if wants intake && [ "$empty_files" -gt 0 ]; then
   step "$empty_files empty files dropped on the window, best of $repeat runs"
-  best_wait="" best_first="" best_all="" best_ls=""
+  best_wait="" best_step="" best_first="" best_all="" best_ls=""
   for (( run = 0; run < repeat; run++ )); do
     line=$("${on_display[@]}" "$job_bench" "$data/empty" 3 256 --drop --no-job 2>/dev/null | tail -n1)
     echo "window (${on_display[*]:-offscreen}): $line"
     best_wait=$(lesser "$(sed -n 's/.*intake_wait_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_wait")
+    best_step=$(lesser "$(sed -n 's/.*intake_step_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_step")
     best_first=$(lesser "$(sed -n 's/.*first_row_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_first")
     best_all=$(lesser "$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_all")
     best_ls=$(lesser "$(seconds_of "$bench_output" ls "$data/empty")" "$best_ls")
@@ -303,6 +305,8 @@ if wants intake && [ "$empty_files" -gt 0 ]; then
   if ! at_most "$best_wait" 100; then verdict="ABOVE 100"; shortfalls=$((shortfalls + 1)); fi
   printf '%-34s longest wait %s ms (target <= 100 ms: %s), first row %s ms, all rows %s s\n' \
     "window $empty_files empty dropped" "$best_wait" "$verdict" "$best_first" "$best_all"
+  printf '%-34s longest command of the loop (the wait less the toolkit'"'"'s drawing): %s ms\n' \
+    "" "${best_step:-?}"
   printf '%-34s ls lists the folder sorted in %s s: first row at %s x, all rows at %s x that\n' \
     "" "$best_ls" "$(ratio "$(awk -v m="$best_first" 'BEGIN { print m / 1000 }')" "$best_ls")" \
     "$(ratio "$best_all" "$best_ls")"

@@ -134,12 +134,14 @@ int RowsToExpect(const std::string& path) {
 }
 
 // Drops `path` on the list and runs the window's loop until its rows are in and Calculate may
-// start, probes answered meanwhile. " intake_wait_ms=<longest wait> first_row_ms=<ms>".
+// start, probes answered meanwhile. " intake_wait_ms=<longest wait of a probe>
+// intake_step_ms=<longest command, the drop's own included> first_row_ms=<ms>".
 std::string DropAndWait(const std::string& path, int expected, Probe& probe) {
   probe.Start();
   const auto start = Clock::now();
   double firstRowMs = -1;
   DispatchEvent({platform::EventKind::Drop, MainWindow, FileList, {path}});
+  double longestStepMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   const auto sinceStart = [&start] {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
@@ -151,15 +153,20 @@ std::string DropAndWait(const std::string& path, int expected, Probe& probe) {
         !probe.waiting)
       break;
     const platform::Event event = platform::WaitEvent();
-    if (!probe.Take(event))
-      DispatchEvent(event);
+    if (probe.Take(event))
+      continue;
+    const auto stepStart = Clock::now();
+    DispatchEvent(event);
+    longestStepMs = std::max(
+        longestStepMs, std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
   }
   probe.Stop();
   const std::vector<double>& waits = probe.jobMs;
-  char text[128];
-  std::snprintf(text, sizeof text, " intake_wait_ms=%.1f first_row_ms=%.1f intake_probes=%zu",
-                waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()), firstRowMs,
-                waits.size());
+  char text[160];
+  std::snprintf(text, sizeof text,
+                " intake_wait_ms=%.1f intake_step_ms=%.1f first_row_ms=%.1f intake_probes=%zu",
+                waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()), longestStepMs,
+                firstRowMs, waits.size());
   return text;
 }
 

@@ -32,6 +32,8 @@ constexpr size_t kFolderEntriesAtOnce = 10000;
 // larger, a quarter of the rows before them: each insertion costs the view a pass over all its
 // rows, so a fixed size would make a million rows cost many millions of those.
 constexpr size_t kFirstBatchRows = 16384;
+// However many rows came before: a step stays well under a tenth of a second on a slow machine.
+constexpr size_t kMostBatchRows = 65536;
 // Batches that may wait for the window before the lister waits in turn: bounds their memory.
 constexpr size_t kMostBatchesWaiting = 4;
 
@@ -117,7 +119,8 @@ void ListInBatches(const std::string& folder) {
   bool restSorted = first == files.end();
   RowBatch batch;
   for (size_t at = 0; at < files.size();) {
-    const size_t count = std::min(std::max(kFirstBatchRows, at / 4), files.size() - at);
+    const size_t count =
+        std::min(std::clamp(at / 4, kFirstBatchRows, kMostBatchRows), files.size() - at);
     batch.rowsToCome = files.size() - at;
     for (size_t end = at + count; at < end; ++at) {
       batch.paths += folder;
