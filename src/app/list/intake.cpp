@@ -32,7 +32,8 @@ constexpr size_t kFolderEntriesAtOnce = 10000;
 // larger, a quarter of the rows before them: each insertion costs the view a pass over all its
 // rows, so a fixed size would make a million rows cost many millions of those.
 constexpr size_t kFirstBatchRows = 16384;
-// However many rows came before: a step stays well under a tenth of a second on a slow machine.
+// The most rows of a batch, however many came before: a step stays well under a tenth of a
+// second on a slower machine.
 constexpr size_t kMostBatchRows = 65536;
 // Batches that may wait for the window before the lister waits in turn: bounds their memory.
 constexpr size_t kMostBatchesWaiting = 4;
