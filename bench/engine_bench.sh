@@ -6,21 +6,22 @@
 # alone, from the click to the end of the job (the window's start-up is not counted).
 #
 #   bench/engine_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
-#                         [--empty-files N] [--cli PATH] [--job-bench PATH] [--jobs N]
-#                         [--only PARTS]
+#                         [--empty-files N] [--window-files N] [--cli PATH]
+#                         [--job-bench PATH] [--jobs N] [--only PARTS]
 #
 #   --repeat N        runs of every timed command; the best (shortest) counts. Default 3.
 #   --small-files N   number of 1 KiB files. Default 20000.
 #   --medium-files N  number of 1 MiB files. Default 1000.
 #   --big-mib N       size of the big file in MiB. Default 1024; 0 skips it.
 #   --empty-files N   number of empty files. Default 1000000; 0 skips them.
+#   --window-files N  number of 1 KiB files of the window part. Default 60000.
 #   --cli PATH        the sumvane-cli to measure (default: build-release/bin/sumvane-cli, built
 #                     here); lets an older build be measured by the same script.
 #   --job-bench PATH  the job_bench to measure (default: build-release/bin/job_bench, built here).
 #   --jobs N          -j for sumvane-cli; default: the number of cores.
-#   --only PARTS      comma-separated parts to run: ratios (small and medium files), big, empty,
-#                     probe. Default: all. A quick smoke run: --only empty,probe --empty-files
-#                     20000 --big-mib 64.
+#   --only PARTS      comma-separated parts to run: ratios (small and medium files), window,
+#                     big, empty, intake, probe. Default: all. A quick smoke run: --only
+#                     empty,intake,probe --empty-files 20000 --big-mib 64.
 #
 # Cases:
 #   cached 1 KiB files, SHA-256    <= 0.5 x sha256sum, <= 1.0 x xargs -P2 sha256sum
@@ -28,11 +29,20 @@
 #                                  reference's) their pages are dropped with
 #                                  posix_fadvise(DONTNEED)
 #   cached 1 MiB files, SHA-256    <= 0.55 x sha256sum
+#   window                         the window from the click on Calculate to the summary over
+#                                  --window-files cached 1 KiB files, SHA-256, beside sha256sum
+#                                  over the same files, timed in turns: <= 0.5 x sha256sum. The
+#                                  real window under Xvfb when xvfb-run is installed.
 #   one big file, every algorithm  <= 1.0 x openssl dgst (time ratio); CRC32 <= 1.05 x dd
 #   empty files                    intake and job time of the window beside one sha256sum
 #                                  process over the same files, its peak memory per row (peak
 #                                  RSS above the same window with an empty list) and its slowest
 #                                  jump through the list (select a row, scroll, draw)
+#   intake                         the empty files' folder dropped on the window: the longest an
+#                                  event waited for the window while its rows came in (<= 100
+#                                  ms) and the longest command of the loop in that time, the
+#                                  time to the first row shown and to the last, beside
+#                                  `ls` listing the same folder sorted; under Xvfb when it is there
 #   probe                          how long an event waits for the window during a job over the
 #                                  small files and over the big file (SHA3-512), beside the same
 #                                  with no job: median, 99th percentile and maximum, in ms
@@ -46,10 +56,11 @@ small_files=20000
 medium_files=1000
 big_mib=1024
 empty_files=1000000
+window_files=60000
 cli=""
 job_bench=""
 jobs=$(nproc)
-only="ratios,big,empty,probe"
+only="ratios,window,big,empty,intake,probe"
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
@@ -57,6 +68,7 @@ while [ $# -gt 0 ]; do
     --medium-files) medium_files="$2"; shift 2 ;;
     --big-mib) big_mib="$2"; shift 2 ;;
     --empty-files) empty_files="$2"; shift 2 ;;
+    --window-files) window_files="$2"; shift 2 ;;
     --cli) cli="$2"; shift 2 ;;
     --job-bench) job_bench="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
@@ -68,7 +80,7 @@ done
 
 wants() { [[ ",$only," == *",$1,"* ]]; }
 wants big || wants probe || big_mib=0
-wants empty || empty_files=0
+wants empty || wants intake || empty_files=0
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -90,8 +102,15 @@ data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
 trap 'rm -rf "$data"' EXIT
 
 bench_output="$data/out"
+# The window and intake parts run the real window on an X display of its own when Xvfb is there;
+# else Qt's offscreen one.
+on_display=()
+if command -v xvfb-run >/dev/null; then
+  on_display=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+fi
 if wants ratios || wants probe; then make_files "$data/small" "$small_files" 1024; fi
 if wants ratios; then make_files "$data/medium" "$medium_files" $((1024 * 1024)); fi
+if wants window; then make_files "$data/window" "$window_files" 1024; fi
 if [ "$big_mib" -gt 0 ]; then
   head -c $(( big_mib * 1024 * 1024 )) /dev/urandom >"$data/big.bin"
 fi
@@ -176,6 +195,25 @@ if wants ratios; then
 
 fi
 
+if wants window; then
+  step "the window from the click to the summary, best of $repeat runs taken in turns"
+  printf '%-34s %8s %8s %-22s %6s\n' case ours ref reference ratio
+  window_job() {
+    "${on_display[@]}" "$job_bench" "$data/window" 3 256 2>/dev/null | tail -n1 >"$data/window.line"
+  }
+  # Names relative to the folder: so many full paths would pass the limit of one command line.
+  window_ref() { (cd "$data/window" && sha256sum -- ./*); }
+  best_window="" best_ref=""
+  for (( run = 0; run < repeat; run++ )); do
+    window_job
+    seconds=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' "$data/window.line")
+    best_window=$(lesser "${seconds:-999}" "$best_window")
+    best_ref=$(lesser "$(seconds_of "$bench_output" window_ref)" "$best_ref")
+  done
+  judge "window $window_files x 1 KiB cached" "$best_window" "$best_ref" sha256sum 0.5
+  echo "window (${on_display[*]:-offscreen}): $(cat "$data/window.line")"
+fi
+
 # The window's job over the big file beside a reference command, run in turns so that a burst of
 # load falls on both: best seconds of each, "window reference".
 window_beside() {  # algorithm-index bits reference...
@@ -217,9 +255,12 @@ if wants big && [ "$big_mib" -gt 0 ]; then
 fi
 
 if [ "$empty_files" -gt 0 ]; then
-  step "$empty_files empty files"
   mkdir "$data/empty"
   (cd "$data/empty" && seq -f 'e%07g' 1 "$empty_files" | xargs touch)
+fi
+
+if wants empty && [ "$empty_files" -gt 0 ]; then
+  step "$empty_files empty files"
   start=$EPOCHREALTIME
   listed=$(find "$data/empty" -type f | wc -l)
   echo "find lists $listed files in $(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }') s"
@@ -246,6 +287,29 @@ if [ "$empty_files" -gt 0 ]; then
     printf '%-34s slowest jump through the list (select, scroll, draw): %s ms\n' \
       "window $empty_files empty" "$(sed -n 's/.*scroll_ms_max=\([0-9.]*\).*/\1/p' <<<"$line")"
   fi
+fi
+
+if wants intake && [ "$empty_files" -gt 0 ]; then
+  step "$empty_files empty files dropped on the window, best of $repeat runs"
+  best_wait="" best_step="" best_first="" best_all="" best_ls=""
+  for (( run = 0; run < repeat; run++ )); do
+    line=$("${on_display[@]}" "$job_bench" "$data/empty" 3 256 --drop --no-job 2>/dev/null | tail -n1)
+    echo "window (${on_display[*]:-offscreen}): $line"
+    best_wait=$(lesser "$(sed -n 's/.*intake_wait_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_wait")
+    best_step=$(lesser "$(sed -n 's/.*intake_step_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_step")
+    best_first=$(lesser "$(sed -n 's/.*first_row_ms=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_first")
+    best_all=$(lesser "$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")" "$best_all")
+    best_ls=$(lesser "$(seconds_of "$bench_output" ls "$data/empty")" "$best_ls")
+  done
+  verdict="ok"
+  if ! at_most "$best_wait" 100; then verdict="ABOVE 100"; shortfalls=$((shortfalls + 1)); fi
+  printf '%-34s longest wait %s ms (target <= 100 ms: %s), first row %s ms, all rows %s s\n' \
+    "window $empty_files empty dropped" "$best_wait" "$verdict" "$best_first" "$best_all"
+  printf '%-34s longest command of the loop (the wait less the toolkit'"'"'s drawing): %s ms\n' \
+    "" "${best_step:-?}"
+  printf '%-34s ls lists the folder sorted in %s s: first row at %s x, all rows at %s x that\n' \
+    "" "$best_ls" "$(ratio "$(awk -v m="$best_first" 'BEGIN { print m / 1000 }')" "$best_ls")" \
+    "$(ratio "$best_all" "$best_ls")"
 fi
 
 if wants probe; then

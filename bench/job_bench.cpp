@@ -1,13 +1,18 @@
 // Runs one checksum job through the real worker, headless, and prints how long it took:
-//   job_bench <folder or file> <algorithm index> <digest bits> [--probe] [--scroll]
-// The window is the program's own main window on Qt's offscreen platform; the job starts as a
-// click on Calculate does and ends when the main loop has handled the end of the job.
+//   job_bench <folder or file> <algorithm index> <digest bits> [--probe] [--scroll] [--drop]
+//             [--no-job]
+// The window is the program's own main window on Qt's offscreen platform, or on the one that
+// QT_QPA_PLATFORM names (xcb under Xvfb: the real window); the job starts as a click on
+// Calculate does and ends when the main loop has handled the end of the job.
 //   --probe   how quickly the window answers: a thread posts an event to the window's queue every
 //             few milliseconds (one at a time) and the main loop notes how long each waited until
 //             it was taken, during the job and then for a second with no job.
 //   --scroll  after the job, jumps through the list in 20 steps, each one selecting a row,
-//   scrolling
-//             it into view and drawing the list, and notes the slowest step.
+//             scrolling it into view and drawing the list, and notes the slowest step.
+//   --drop    the folder comes in as a drop on the list does, through the window's loop, with
+//             probes posted meanwhile: the longest an event waited for the window while the rows
+//             came in, the time until the first row was shown and until the last one was.
+//   --no-job  ends after the intake (with --drop: the intake's figures alone).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -27,6 +32,7 @@
 #include "main/event_loop.h"
 #include "main/main_window.h"
 #include "main/startup.h"
+#include "os/files.h"
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "testing/readback.h"
@@ -116,20 +122,74 @@ double SlowestScrollMs(int rows) {
   return slowest;
 }
 
+// The files a folder adds to the list (those lying directly in it), or 1 for a file.
+int RowsToExpect(const std::string& path) {
+  if (platform::KindOfPath(path) != platform::PathKind::Folder)
+    return 1;
+  const auto entries = platform::ListFolder(path);
+  return entries
+             ? static_cast<int>(std::count_if(entries->begin(), entries->end(),
+                                              [](const auto& entry) { return !entry.isFolder; }))
+             : 0;
+}
+
+// Drops `path` on the list and runs the window's loop until its rows are in and Calculate may
+// start, probes answered meanwhile. " intake_wait_ms=<longest wait of a probe>
+// intake_step_ms=<longest command, the drop's own included> first_row_ms=<ms>".
+std::string DropAndWait(const std::string& path, int expected, Probe& probe) {
+  probe.Start();
+  const auto start = Clock::now();
+  double firstRowMs = -1;
+  DispatchEvent({platform::EventKind::Drop, MainWindow, FileList, {path}});
+  double longestStepMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const auto sinceStart = [&start] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  for (;;) {
+    if (firstRowMs < 0 && RowCount() > 0)
+      firstRowMs = sinceStart();
+    // A probe posted during the last step is still counted.
+    if (RowCount() >= expected && platform::IsControlEnabled(MainWindow, CalculateButton) &&
+        !probe.waiting)
+      break;
+    const platform::Event event = platform::WaitEvent();
+    if (probe.Take(event))
+      continue;
+    const auto stepStart = Clock::now();
+    DispatchEvent(event);
+    longestStepMs = std::max(
+        longestStepMs, std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
+  }
+  probe.Stop();
+  const std::vector<double>& waits = probe.jobMs;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                " intake_wait_ms=%.1f intake_step_ms=%.1f first_row_ms=%.1f intake_probes=%zu",
+                waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()), longestStepMs,
+                firstRowMs, waits.size());
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool probing = false;
   bool scrolling = false;
+  bool dropping = false;
+  bool noJob = false;
   for (int arg = 4; arg < argc; ++arg) {
     probing |= std::strcmp(argv[arg], "--probe") == 0;
     scrolling |= std::strcmp(argv[arg], "--scroll") == 0;
+    dropping |= std::strcmp(argv[arg], "--drop") == 0;
+    noJob |= std::strcmp(argv[arg], "--no-job") == 0;
   }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: job_bench <folder> <algorithm 0-4> <bits> [--probe] [--scroll]\n");
+    std::fprintf(stderr,
+                 "usage: job_bench <folder> <algorithm 0-4> <bits> [--probe] [--scroll] "
+                 "[--drop] [--no-job]\n");
     return 2;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (!platform::Initialise(argc, argv))
     return 1;
   PrepareDialogPresets();
@@ -139,11 +199,26 @@ int main(int argc, char** argv) {
   AppState.Bits = BitsIndexOf(std::atol(argv[3]));
   if (!OpenMainWindow())
     return 1;
+  std::string dropped;
+  const int expectedRows = dropping ? RowsToExpect(argv[1]) : 0;
   const auto intakeStart = std::chrono::steady_clock::now();
-  AddPath(argv[1]);
+  if (dropping) {
+    platform::ShowWindow(MainWindow);
+    Probe intakeProbe;
+    dropped = DropAndWait(argv[1], expectedRows, intakeProbe);
+  } else {
+    AddPath(argv[1]);
+    // A big folder's rows come in through the loop; Calculate waits for them.
+    while (IntakeRunning())
+      DispatchEvent(platform::WaitEvent());
+  }
   const std::chrono::duration<double> intake = std::chrono::steady_clock::now() - intakeStart;
   platform::ShowWindow(MainWindow);
   const int rows = RowCount();
+  if (noJob) {
+    std::printf("rows=%d intake=%.3f%s\n", rows, intake.count(), dropped.c_str());
+    platform::EndProcess(0);
+  }
   const int64_t repaintsBefore = platform::ListRepaintCount();
   ScriptMessageDialogAnswers({0});  // the summary at the end
 
@@ -182,10 +257,10 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "rows=%d failed=%lld repaints=%lld layouts=%lld intake=%.3f seconds=%.3f "
-      "maxrss_kib=%ld%s%s\n",
+      "maxrss_kib=%ld%s%s%s\n",
       rows, static_cast<long long>(AppState.FilesFailed.load()),
       static_cast<long long>(platform::ListRepaintCount() - repaintsBefore),
       static_cast<long long>(platform::ListTextLayoutCount(MainWindow, FileList)), intake.count(),
-      elapsed.count(), usage.ru_maxrss, probed.c_str(), scrolled.c_str());
+      elapsed.count(), usage.ru_maxrss, probed.c_str(), scrolled.c_str(), dropped.c_str());
   platform::EndProcess(0);
 }

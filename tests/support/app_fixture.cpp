@@ -5,6 +5,7 @@
 
 #include "dialogs/message_dialog.h"
 #include "lang/text_keys.h"
+#include "list/intake.h"
 #include "list/rows.h"
 #include "main/event_loop.h"
 #include "main/main_window.h"
@@ -115,6 +116,7 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
+  StopIntake();  // a folder still being listed ends with its test
   platform::DestroyWindow(MessageWindow);
   platform::DestroyWindow(AboutWindow);
   platform::DestroyWindow(MainWindow);

@@ -32,7 +32,9 @@ void SetEnabled(std::initializer_list<int> controls, bool enabled) {
 
 void CalculateOrCancel() {
   if (AppState.JobRunning == 0) {
-    StartJob();
+    // A click queued just before a big folder was dropped: the job waits for all its rows.
+    if (!IntakeRunning())
+      StartJob();
   } else {
     RequestCancel();
   }
@@ -70,7 +72,8 @@ constexpr Command kMenuCommands[] = {
 };
 
 // The context menu offers what applies to the list and its selection right now, and nothing
-// while a job runs (the list is locked then, like the buttons).
+// while a job runs (the list is locked then, like the buttons). Verifying with a list waits for
+// a folder's rows still coming in.
 void EnableListMenuItems() {
   const bool idle = AppState.JobRunning == 0;
   const int rows = RowCount();
@@ -79,12 +82,9 @@ void EnableListMenuItems() {
   for (const int row : selected)
     selectedComputed = selectedComputed || RowDigest(row).has_value();
   const std::pair<int, bool> states[] = {
-      {MenuVerifyList, idle},
-      {MenuCompare, idle && rows > 0},
-      {MenuCopyChecksum, idle && selectedComputed},
-      {MenuCopyPath, idle && !selected.empty()},
-      {MenuOpenFolder, idle && !selected.empty()},
-      {MenuRemove, idle && !selected.empty()},
+      {MenuVerifyList, idle && !IntakeRunning()},   {MenuCompare, idle && rows > 0},
+      {MenuCopyChecksum, idle && selectedComputed}, {MenuCopyPath, idle && !selected.empty()},
+      {MenuOpenFolder, idle && !selected.empty()},  {MenuRemove, idle && !selected.empty()},
       {MenuNextProblem, idle && rows > 0},
   };
   for (const auto& [item, enabled] : states)
@@ -123,6 +123,8 @@ void DispatchMainWindowEvent(const platform::Event& event) {
     case EventKind::Menu:
       if (event.id >= MenuVerifyList && AppState.JobRunning != 0)
         break;  // the list's context menu is closed for the length of a job
+      if (event.id == MenuVerifyList && IntakeRunning())
+        break;  // a list is matched against every row, once all are in
       if (!RunCommand(kMenuCommands, event.id))
         SwitchLanguage(event.id);
       break;
@@ -145,6 +147,8 @@ void DispatchMainWindowEvent(const platform::Event& event) {
     case EventKind::Custom:
       if (event.id == EventJobFinished)
         FinishJob();
+      else if (event.id == EventIntakeRows)
+        AddListedRows();
       else if (event.id == EventJobTick)
         RefreshJobProgress();
       else if (event.id == EventHelpViewerEnded)
@@ -205,6 +209,8 @@ void DeleteSelectedRows() {
 }
 
 void DeleteAllRows() {
+  if (IntakeRunning())
+    return;  // the button is off meanwhile; a click queued before it went off
   if (ShowMessageDialog(AppState.WarningPreset, LookupText(u"tReqDELETEALL")) == 0)
     return;
   ClearRows();

@@ -98,8 +98,9 @@ bool OpenStartWindow() {
     return false;
   AddStartupPath();
   platform::ShowWindow(MainWindow);
-  // After the window is shown, so that a message about the list has its owner on screen.
-  VerifyStartupList();
+  // After the window is shown, so that a message about the list has its owner on screen; and
+  // after a big folder's rows are all in, so that every row is matched.
+  RunAfterIntake(VerifyStartupList);
   return true;
 }
 
@@ -123,6 +124,7 @@ void ReadBackSelections() {
 }
 
 void ExitSequence() {
+  StopIntake();
   ReadBackSelections();
   SavePreferences();
   StopHelpProgram();

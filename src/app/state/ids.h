@@ -94,6 +94,8 @@ constexpr int EventHelpViewerEnded = 65537;
 constexpr int EventTerminateRequested = 65538;
 // Queued just before the file list's context menu opens; belongs to MainWindow.
 constexpr int EventListMenuOpening = 65540;
+// Rows listed on the intake's own thread are waiting to be added; belongs to MainWindow.
+constexpr int EventIntakeRows = 65541;
 // The menu position of the file list's context menu (after File, Languages and Help).
 constexpr int kListMenuPosition = 3;
 // Posted ten times a second while a job runs, to refresh the progress bar; belongs to MainWindow.

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QTimer>
 
 #include <deque>
@@ -75,6 +76,11 @@ std::optional<Event> PollEvent() {
 
 void PostEvent(const Event& event) {
   internal::Enqueue(event);
+}
+
+void PostEventAfterPendingWork(const Event& event) {
+  QMetaObject::invokeMethod(
+      qApp, [event] { internal::Enqueue(event); }, Qt::QueuedConnection);
 }
 
 void PushBackEvent(const Event& event) {

@@ -29,6 +29,9 @@ Event WaitEvent();
 std::optional<Event> PollEvent();
 // Puts an event at the end of the queue. Any thread.
 void PostEvent(const Event& event);
+// Main thread: puts an event at the end of the queue once the toolkit has had its turn (repaints,
+// input), so that a long task done one step per event leaves the window answering in between.
+void PostEventAfterPendingWork(const Event& event);
 // Puts an event back at the front of the queue, so it is the next one WaitEvent returns.
 void PushBackEvent(const Event& event);
 // SIGTERM and SIGHUP (a logout, "kill") no longer end the process at once: each queues `event`

@@ -23,7 +23,11 @@ std::atomic<int64_t> g_repaintCount{0};
 
 namespace {
 
-constexpr int kRepaintIntervalMs = 30;
+// Other threads' changes (a job's rows) are shown ten times a second, as the bar moves: every
+// repaint draws a page of rows on the main thread, which shares the processors with the job, so
+// a faster pace would only slow the job for movement no one can follow. The main thread's own
+// changes are shown as soon as its loop is idle.
+constexpr int kRepaintIntervalMs = 100;
 std::atomic<bool> g_flushRequested{false};
 std::chrono::steady_clock::time_point g_lastListFlush;  // main thread only
 
@@ -32,12 +36,11 @@ class Flusher : public QObject {
  public:
   Flusher() {
     timer_.setSingleShot(true);
-    timer_.setInterval(kRepaintIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [] { FlushPendingUpdates(); });
   }
-  void Arm() {
+  void Arm(int delayMs) {
     if (!timer_.isActive())
-      timer_.start();
+      timer_.start(delayMs);
   }
 
  private:
@@ -57,10 +60,10 @@ void RequestFlush() {
   if (!QCoreApplication::instance())
     return;
   if (IsMainThread()) {
-    TheFlusher()->Arm();
+    TheFlusher()->Arm(0);
   } else {
     QMetaObject::invokeMethod(
-        qApp, [] { TheFlusher()->Arm(); }, Qt::QueuedConnection);
+        qApp, [] { TheFlusher()->Arm(kRepaintIntervalMs); }, Qt::QueuedConnection);
   }
 }
 

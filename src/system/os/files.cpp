@@ -27,22 +27,21 @@ unsigned char AsciiLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
-bool NameLess(const FolderEntry& a, const FolderEntry& b) {
-  const auto lowerLess = [](char x, char y) {
-    return AsciiLower(static_cast<unsigned char>(x)) < AsciiLower(static_cast<unsigned char>(y));
-  };
-  if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                   lowerLess)) {
-    return true;
+}  // namespace
+
+// In one pass, as a million names are sorted while the window waits for the first of them.
+bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b) {
+  const size_t common = std::min(a.name.size(), b.name.size());
+  for (size_t at = 0; at < common; ++at) {
+    const unsigned char x = AsciiLower(static_cast<unsigned char>(a.name[at]));
+    const unsigned char y = AsciiLower(static_cast<unsigned char>(b.name[at]));
+    if (x != y)
+      return x < y;
   }
-  if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-                                   lowerLess)) {
-    return false;
-  }
+  if (a.name.size() != b.name.size())
+    return a.name.size() < b.name.size();
   return a.name < b.name;
 }
-
-}  // namespace
 
 PathKind KindOfPath(const std::string& path) {
   if (path.empty())
@@ -151,16 +150,29 @@ std::optional<int64_t> FileSize(const std::string& path) {
   return static_cast<int64_t>(info.st_size);
 }
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+FolderListing ListFolderWithin(const std::string& folder, const ListingLimits& limits) {
+  const size_t most = limits.most;
+  const std::atomic<bool>* stop = limits.stop;
+  FolderListing listing;
   DIR* dir = opendir(WithoutTrailingSeparators(folder).c_str());
   if (dir == nullptr)
-    return std::nullopt;
-  std::vector<FolderEntry> entries;
+    return listing;
+  std::vector<FolderEntry>& entries = listing.entries;
   const int dirFd = dirfd(dir);
+  listing.outcome = ListingOutcome::Listed;
   while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..")
       continue;
+    if (entries.size() == most) {
+      listing.outcome = ListingOutcome::TooMany;
+      break;
+    }
+    // Looked at now and then: a listing of millions of names ends soon after it is asked to.
+    if (stop != nullptr && entries.size() % 1024 == 0 && stop->load()) {
+      listing.outcome = ListingOutcome::Stopped;
+      break;
+    }
     bool isFolder = entry->d_type == DT_DIR;
     bool isRegularFile = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
@@ -169,11 +181,24 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
       isFolder = known && S_ISDIR(info.st_mode);
       isRegularFile = known && S_ISREG(info.st_mode);
     }
-    entries.push_back({name, isFolder, isRegularFile});
+    entries.push_back({std::string(name), isFolder, isRegularFile});
   }
   closedir(dir);
-  std::sort(entries.begin(), entries.end(), NameLess);
-  return entries;
+  if (listing.outcome != ListingOutcome::Listed) {
+    entries.clear();
+    entries.shrink_to_fit();
+    return listing;
+  }
+  if (limits.sorted)
+    std::sort(entries.begin(), entries.end(), FolderEntryLess);
+  return listing;
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+  FolderListing listing = ListFolderWithin(folder, {});
+  if (listing.outcome != ListingOutcome::Listed)
+    return std::nullopt;
+  return std::move(listing.entries);
 }
 
 void CreateFolders(const std::string& folder) {

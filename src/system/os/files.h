@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,21 @@ struct FolderEntry {
 // Every entry but "." and "..", hidden ones included, sorted by name case-insensitively, then
 // by bytes. Empty optional: the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
+// The order of ListFolder's entries.
+bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b);
+
+enum class ListingOutcome { Listed, Unreadable, TooMany, Stopped };
+struct FolderListing {
+  ListingOutcome outcome = ListingOutcome::Unreadable;
+  std::vector<FolderEntry> entries;  // empty unless Listed
+};
+struct ListingLimits {
+  size_t most = SIZE_MAX;                   // more entries than this: TooMany
+  const std::atomic<bool>* stop = nullptr;  // soon after it turns true: Stopped
+  bool sorted = true;  // false: in the order read, for a caller that sorts by FolderEntryLess
+};
+// ListFolder within limits.
+FolderListing ListFolderWithin(const std::string& folder, const ListingLimits& limits);
 
 // Creates the folder and every missing parent; a level that cannot be created is skipped.
 void CreateFolders(const std::string& folder);

@@ -1,4 +1,5 @@
 // Taking files in: the open dialog, drops of files and folders, and the command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,14 +7,18 @@
 #include "list/intake.h"
 #include "list/rows.h"
 #include "main/event_loop.h"
+#include "main/startup.h"
+#include "os/files.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/file_list.h"
+#include "widgets/window.h"
 
 namespace {
 
@@ -204,6 +209,129 @@ TEST_F(IntakeTest, OnlyTheFileListTakesDrops) {
   const std::optional<platform::Event> drop = platform::PollEvent();
   ASSERT_TRUE(drop.has_value());
   EXPECT_EQ(drop->id, FileList);
+}
+
+// A folder too big to list in one step of the window: files of mixed case, more than one batch
+// of them, and a sub-folder that is not entered.
+class BigFolderIntakeTest : public IntakeTest {
+ protected:
+  static constexpr int kFiles = 20000;
+  void SetUp() override {
+    IntakeTest::SetUp();
+    big = temp.MakeFolder("big");
+    for (int file = 0; file < kFiles; ++file) {
+      const std::string name = big + "/" + "aBcD"[file % 4] + std::to_string(file);
+      const int fd = open(name.c_str(), O_CREAT | O_WRONLY, 0600);
+      ASSERT_GE(fd, 0);
+      close(fd);
+    }
+    temp.MakeFolder("big/sub");
+  }
+  // The rows a listing in one step gives: the folder's files in ListFolder's order.
+  std::vector<std::string> RowsOfAListingInOneStep() const {
+    std::vector<std::string> rows;
+    const std::optional<std::vector<platform::FolderEntry>> listing = platform::ListFolder(big);
+    for (const platform::FolderEntry& entry :
+         listing.value_or(std::vector<platform::FolderEntry>{})) {
+      if (!entry.isFolder)
+        rows.push_back(big + "/" + entry.name);
+    }
+    return rows;
+  }
+  // Runs the window's loop until the intake ends; the row counts seen after each event.
+  std::vector<int> RunUntilIntakeEnds() {
+    std::vector<int> counts;
+    RunEventsUntil([&counts] {
+      if (counts.empty() || counts.back() != RowCount())
+        counts.push_back(RowCount());
+      return !IntakeRunning();
+    });
+    return counts;
+  }
+  std::vector<std::string> AllRowPaths() {
+    std::vector<std::string> paths;
+    for (int row = 0; row < Rows(); ++row)
+      paths.push_back(RowPath(row));
+    return paths;
+  }
+  std::string big;
+};
+
+TEST_F(BigFolderIntakeTest, RowsComeInBatchesInTheOrderOfAListingInOneStep) {
+  AddPath(big);
+  EXPECT_TRUE(IntakeRunning());
+  EXPECT_FALSE(Enabled(CalculateButton));  // the job waits for every row
+  EXPECT_FALSE(Enabled(DeleteAllButton));
+  const std::vector<int> counts = RunUntilIntakeEnds();
+  EXPECT_GT(counts.size(), 2u) << "the rows came in one step";
+  EXPECT_EQ(AllRowPaths(), RowsOfAListingInOneStep());
+  EXPECT_EQ(Source(), U(big + "/"));
+  EXPECT_TRUE(Enabled(CalculateButton));
+  EXPECT_TRUE(Enabled(DeleteAllButton));
+}
+
+TEST_F(BigFolderIntakeTest, PathsAddedMeanwhileComeAfterItInTheirOrder) {
+  const std::string before = temp.WriteFile("before.txt", "b");
+  const std::string file = temp.WriteFile("file.txt", "f");
+  temp.WriteFile("small/s1", "1");
+  temp.WriteFile("small/s2", "2");
+  AddPath(before);
+  AddDroppedPaths({big, file, temp.path() + "small"});
+  platform::ScriptFileDialogAnswers({{"/chosen/c.txt"}});
+  BrowseForFiles();
+  EXPECT_EQ(Rows(), 1);  // the drop waits for the big folder
+  RunUntilIntakeEnds();
+  std::vector<std::string> expected = {before};
+  for (const std::string& row : RowsOfAListingInOneStep())
+    expected.push_back(row);
+  expected.insert(expected.end(),
+                  {file, temp.path() + "small/s1", temp.path() + "small/s2", "/chosen/c.txt"});
+  EXPECT_EQ(AllRowPaths(), expected);
+  EXPECT_EQ(Source(), u"/chosen/");
+}
+
+// A click on Calculate or Remove all queued as the folder came in does nothing until its rows
+// are all in: the job would count only some, and the list would fill again after emptying.
+TEST_F(BigFolderIntakeTest, CalculateAndRemoveAllWaitForTheWholeFolder) {
+  AddPath(big);
+  DispatchEvent({platform::EventKind::Control, MainWindow, CalculateButton, {}});
+  DispatchEvent({platform::EventKind::Control, MainWindow, DeleteAllButton, {}});
+  EXPECT_EQ(AppState.JobRunning, 0);
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+  RunUntilIntakeEnds();
+  EXPECT_EQ(Rows(), kFiles);
+}
+
+// A list named with "--verify" beside a big folder is matched once every row is in: before, its
+// entries for rows still to come would be added again as rows of their own.
+TEST_F(BigFolderIntakeTest, StartupListIsMatchedAgainstTheWholeFolder) {
+  const std::vector<std::string> rows = RowsOfAListingInOneStep();
+  const char* kSha256OfNothing = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  const std::string list =
+      temp.WriteFile("SHA256SUMS", std::string(kSha256OfNothing) + "  " + rows.front() + "\n" +
+                                       kSha256OfNothing + "  " + rows.back() + "\n");
+  AppState.CommandLineSource = big;
+  AppState.CommandLineVerifyList = list;
+  ScriptMessageDialogAnswers({0, 0});
+  platform::DestroyWindow(MainWindow);
+  ClearRows();
+  ASSERT_TRUE(OpenStartWindow());
+  RunUntilIntakeEnds();
+  EXPECT_EQ(AllRowPaths(), rows);
+  EXPECT_TRUE(RowExpected(0).has_value());
+  EXPECT_TRUE(RowExpected(kFiles - 1).has_value());
+}
+
+TEST_F(BigFolderIntakeTest, StoppingEndsTheListerAndLaterBatchesAddNothing) {
+  AddPath(big);
+  AddPath(temp.WriteFile("after.txt", "a"));
+  StopIntake();
+  EXPECT_FALSE(IntakeRunning());
+  const int rows = Rows();
+  while (const std::optional<platform::Event> event = platform::PollEvent())
+    DispatchEvent(*event);
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_LT(rows, kFiles);
 }
 
 TEST_F(IntakeTest, NoStartupPathAddsNothing) {
