@@ -3,7 +3,7 @@
 # publisher's key in the keyring. With a good detached signature no warning comes, and the
 # summary after Calculate is the signed one (it grows for the signer's and key's lines). With one
 # checksum of the list altered, the warning opens as the list is taken in, before any job, and
-# the checksums are still compared.
+# the checksums are still compared. The dialogs' texts are read through their copy keys.
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8
@@ -46,6 +46,10 @@ verify_and_measure() {
     wait_visible_windows -ge 2 || fail "no warning as the altered list was taken in"
     sleep 0.5
     [ -n "$shots" ] && import -window root "$shots/signature-warning.png"
+    xdotool key ctrl+c
+    sleep 0.3
+    timeout 10 xclip -o -selection clipboard >"$WORK/warning.txt" ||
+      fail "the warning's text did not reach the clipboard"
     xdotool key Return
     wait_visible_windows -le 1 || fail "the warning did not close"
   else
@@ -59,11 +63,23 @@ verify_and_measure() {
   summary=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Message$' | head -n1)
   [ -n "$summary" ] || fail "the summary is not titled as expected"
   size=$(window_size "$summary")
+  # The dialog's copy keys hand its text over, to be read as the user reads it.
+  xdotool key ctrl+c
+  sleep 0.3
+  timeout 10 xclip -o -selection clipboard >"$WORK/summary-$warned.txt" ||
+    fail "the summary's text did not reach the clipboard"
   xdotool key Return
   wait_visible_windows -le 1 || fail "the summary did not close"
   quit_and_expect_success "$window"
   echo "$size"
 }
+
+fingerprint=$(gpg --with-colons --list-keys releases@example.org 2>/dev/null |
+  awk -F: '/^fpr:/ {print $10; exit}')
+[ ${#fingerprint} = 40 ] || fail "no fingerprint of the key made"
+# As the summary groups it: four digits at a time, a wider gap in the middle.
+grouped=$(echo "$fingerprint" | sed -E 's/(.{4})/\1 /g; s/ $//' |
+  awk '{for (i = 1; i <= NF; i++) printf "%s%s", $i, (i == NF ? "" : (i == 5 ? "  " : " "))}')
 
 # No signature: the summary of today.
 mv "$data/SHA256SUMS.gpg" "$data/kept.gpg"
@@ -72,6 +88,14 @@ mv "$data/kept.gpg" "$data/SHA256SUMS.gpg"
 good=$(verify_and_measure good | tail -n1)
 [ "${good%x*}" -gt "${plain%x*}" ] && [ "${good#*x}" -gt "${plain#*x}" ] ||
   fail "the summary with a good signature ($good) has no room for its lines (plain: $plain)"
+! grep -q 'Signature' "$WORK/summary-plain.txt" ||
+  fail "a list without a signature got a signature line: $(cat "$WORK/summary-plain.txt")"
+grep -q 'Verified:.*2 match, 0 differ(s)' "$WORK/summary-good.txt" ||
+  fail "the verdicts are missing: $(cat "$WORK/summary-good.txt")"
+grep -q 'Signature:.*good, signed by Demo Publisher <releases@example.org>' \
+  "$WORK/summary-good.txt" || fail "no signer line: $(cat "$WORK/summary-good.txt")"
+grep -qF "$grouped" "$WORK/summary-good.txt" ||
+  fail "the key $grouped is not in the summary: $(cat "$WORK/summary-good.txt")"
 
 # One checksum digit changed after signing, as a compromised mirror would serve it.
 digit=0
@@ -79,4 +103,9 @@ digit=0
 sed -i "1s/^./$digit/" "$data/SHA256SUMS"
 bad=$(verify_and_measure warned | tail -n1)
 [ "${bad#*x}" -gt "${plain#*x}" ] || fail "the summary of an altered list ($bad) has no line for it"
+grep -q 'BAD' "$WORK/warning.txt" || fail "the warning does not say BAD: $(cat "$WORK/warning.txt")"
+grep -q 'Signature:.*BAD: the list is not authentic' "$WORK/summary-warned.txt" ||
+  fail "the summary does not say the list is not authentic: $(cat "$WORK/summary-warned.txt")"
+grep -q 'Verified:.*1 match, 1 differ(s)' "$WORK/summary-warned.txt" ||
+  fail "the checksums were not still compared: $(cat "$WORK/summary-warned.txt")"
 echo "PASS"

@@ -8,6 +8,7 @@
 #include "state/app_state.h"
 #include "state/ids.h"
 #include "widgets/accessibility.h"
+#include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/fonts.h"
@@ -147,6 +148,7 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
 
   AddKeyShortcut(MessageWindow, KeyEscape);
   AddKeyShortcut(MessageWindow, KeyReturn);
+  AddKeyShortcut(MessageWindow, KeyCopy);
   returnButton = ReturnButton(layout.hasSecondButton);
   return true;
 }
@@ -252,6 +254,9 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   while (answer < 0) {
     const platform::Event event = platform::WaitEvent();
     if (event.window == MessageWindow) {
+      // The copy keys put the message on the clipboard, as a user may want it in a report.
+      if (event.kind == platform::EventKind::Key && event.id == platform::KeyCopy)
+        platform::SetClipboardText(ExpandLineBreaks(text));
       answer = AnswerFor(event);
     } else if (KeepForMainLoop(event)) {
       kept.push_back(event);

@@ -143,10 +143,10 @@ void SimulateKey(int window, KeyCode key) {
   QWidget* target = record->window->focusWidget();
   if (target == nullptr)
     target = record->client;
-  const auto qtKey = static_cast<Qt::Key>(sequences.front()[0].key());
-  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  const QKeyCombination combination = sequences.front()[0];
+  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
   QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
   QApplication::sendEvent(target, &release);
 }
 

@@ -10,9 +10,10 @@ namespace platform {
 
 enum class EventKind { None, Control, Menu, Size, Close, Drop, Key, Custom };
 
-// Keys a window can ask to receive as Key events (see AddKeyShortcut).
-// The file list reports Delete as a Key event of its window by itself.
-enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3, KeyDelete = 4 };
+// Keys a window can ask to receive as Key events (see AddKeyShortcut). KeyCopy stands for the
+// desktop's copy keys (Ctrl+C and its kin). The file list reports Delete as a Key event of its
+// window by itself.
+enum KeyCode : int { KeyReturn = 1, KeyEscape = 2, KeyF1 = 3, KeyDelete = 4, KeyCopy = 5 };
 
 struct Event {
   EventKind kind = EventKind::None;

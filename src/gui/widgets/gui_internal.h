@@ -107,7 +107,7 @@ struct WindowRecord {
   std::vector<QMenu*> menus;
   std::map<int, MenuItemRecord> items;
   std::map<int, std::unique_ptr<ControlRecord>> controls;
-  // Keys the window handles whatever has the focus (Qt key code → handler).
+  // Keys the window handles whatever has the focus (Qt key with its modifiers → handler).
   std::map<int, std::function<void()>> keyHandlers;
   QButtonGroup* currentRadioGroup = nullptr;  // radio buttons created in a row share it
   QWidget* currentRadioArea = nullptr;        // and sit in one area, which screen readers group

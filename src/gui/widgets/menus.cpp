@@ -122,6 +122,8 @@ QList<QKeySequence> internal::SequencesOf(KeyCode key) {
       return {QKeySequence(Qt::Key_F1)};
     case KeyDelete:
       return {QKeySequence(Qt::Key_Delete)};
+    case KeyCopy:
+      return QKeySequence::keyBindings(QKeySequence::Copy);
   }
   return {};
 }
@@ -133,7 +135,7 @@ void AddShortcut(int window, KeyCode key, std::function<void()> onKey) {
   if (record == nullptr)
     return;
   for (const QKeySequence& sequence : SequencesOf(key)) {
-    record->keyHandlers[sequence[0].key()] = onKey;
+    record->keyHandlers[sequence[0].toCombined()] = onKey;
   }
 }
 

@@ -100,16 +100,19 @@ std::vector<ControlRecord*> FlushableControls() {
   return records;
 }
 
-// Window keys (Return, Escape, F1) are seen before any control: a focused button must not
-// swallow Return, and the answer must not depend on which window the system thinks is active.
+// Window keys (Return, Escape, F1, the copy keys) are seen before any control: a focused button
+// must not swallow Return, and the answer must not depend on which window the system thinks is
+// active.
 class WindowKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || !target->isWidgetType())
       return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier)
-      return false;
+    // A key with its modifiers, as the handlers are registered: Shift+Return is not Return, and
+    // Enter on the keypad is.
+    const int combined =
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())).toCombined();
     QWidget* top = static_cast<QWidget*>(target)->window();
     std::function<void()> handler;
     {
@@ -117,7 +120,7 @@ class WindowKeyFilter : public QObject {
       for (auto& [id, record] : g_windows) {
         if (record->window.data() != top)
           continue;
-        auto found = record->keyHandlers.find(key->key());
+        auto found = record->keyHandlers.find(combined);
         if (found != record->keyHandlers.end())
           handler = found->second;
       }

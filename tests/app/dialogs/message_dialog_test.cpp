@@ -13,6 +13,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
+#include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
 #include "widgets/window.h"
@@ -153,6 +154,16 @@ TEST_F(MessageDialogTest, ReturnEscapeAndCloseBoxAnswer) {
   for (const KeyCase& c : cases) {
     EXPECT_EQ(Show(AppState.WarningPreset, u"?", c.act), c.answer) << c.name;
   }
+}
+
+TEST_F(MessageDialogTest, CopyKeysPutTheMessageOnTheClipboardAndAnswerNothing) {
+  platform::SetClipboardText(u"before");
+  const int answer = Show(AppState.NoticePreset, u"Signature:\tgood\\nKey:\tDD6E", [] {
+    platform::SimulateKey(MessageWindow, platform::KeyCopy);
+    platform::SimulateKey(MessageWindow, platform::KeyReturn);
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(platform::ClipboardText(), u"Signature:\tgood\nKey:\tDD6E");
 }
 
 TEST_F(MessageDialogTest, ReturnAnswersOneInAOneButtonDialog) {
