@@ -202,15 +202,14 @@ void BeginRow(int row) {
   platform::ListSelectOnly(MainWindow, FileList, row);
 }
 
-void EndRow(int row, Algorithm algorithm, const DigestOutcome& outcome) {
+void EndRow(int row, const DigestOutcome& outcome) {
   MeterRowEnds(row);
   WaitIfPaused();
-  const std::optional<Digest> digest = DigestFromHex(algorithm, outcome.checksum);
-  if (!digest) {
+  if (outcome.failure != DigestFailure::None || outcome.digest.bytes.empty()) {
     SetRowFailed(row, {outcome.failure, outcome.error});
     AppState.FilesFailed += 1;
   } else {
-    SetRowDigest(row, *digest);
+    SetRowDigest(row, outcome.digest);
   }
 }
 
@@ -255,9 +254,9 @@ void ChecksumWorker(const JobSpec& spec) {
       WaitIfPaused();
       return true;
     };
-    hooks.deliver = [&spec, id, rows](size_t index, DigestOutcome& outcome) {
+    hooks.deliver = [&spec, rows](size_t index, DigestOutcome& outcome) {
       const int row = static_cast<int>(index);
-      EndRow(row, id, outcome);
+      EndRow(row, outcome);
       if (row + 1 >= rows)
         return true;
       if (!MayBegin(row + 1, spec))

@@ -139,7 +139,7 @@ Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
     }
     ++tried;
     for (const Algorithm candidate : candidates) {
-      if (DigestOfFile(entry.path, candidate).checksum == entry.checksum)
+      if (HexOfDigest(DigestOfFile(entry.path, candidate).digest) == entry.checksum)
         return candidate;
     }
   }

@@ -176,49 +176,42 @@ bool FeedHasher(Hasher& hasher, const unsigned char* data, size_t length) {
   }
 }
 
-std::string HexText(const unsigned char* bytes, size_t count) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 0x0F]);
-  }
-  return text;
+std::vector<uint8_t> BytesOf(const unsigned char* bytes, size_t count) {
+  return std::vector<uint8_t>(bytes, bytes + count);
 }
 
 // The finished digest, most significant byte first for the CRC and the xxHash values (their
 // canonical forms), leading zeros kept.
-std::string FinishHasher(Hasher& hasher) {
+std::vector<uint8_t> FinishHasher(Hasher& hasher) {
   switch (hasher.id) {
     case Algorithm::Crc32: {
       const unsigned char bytes[] = {static_cast<unsigned char>(hasher.crc >> 24),
                                      static_cast<unsigned char>(hasher.crc >> 16),
                                      static_cast<unsigned char>(hasher.crc >> 8),
                                      static_cast<unsigned char>(hasher.crc)};
-      return HexText(bytes, sizeof bytes);
+      return BytesOf(bytes, sizeof bytes);
     }
     case Algorithm::Xxh64: {
       XXH64_canonical_t canonical;
       XXH64_canonicalFromHash(&canonical, XXH64_digest(hasher.xxh64));
-      return HexText(canonical.digest, sizeof canonical.digest);
+      return BytesOf(canonical.digest, sizeof canonical.digest);
     }
     case Algorithm::Xxh3_64: {
       XXH64_canonical_t canonical;
       XXH64_canonicalFromHash(&canonical, XXH3_64bits_digest(hasher.xxh3));
-      return HexText(canonical.digest, sizeof canonical.digest);
+      return BytesOf(canonical.digest, sizeof canonical.digest);
     }
     case Algorithm::Xxh3_128: {
       XXH128_canonical_t canonical;
       XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(hasher.xxh3));
-      return HexText(canonical.digest, sizeof canonical.digest);
+      return BytesOf(canonical.digest, sizeof canonical.digest);
     }
     default: {
       unsigned char value[EVP_MAX_MD_SIZE];
       unsigned int length = 0;
       if (EVP_DigestFinal_ex(hasher.evp, value, &length) != 1)
         return {};
-      return HexText(value, length);
+      return BytesOf(value, length);
     }
   }
 }
@@ -227,6 +220,16 @@ DigestOutcome Failed(DigestFailure failure, int error = 0) {
   DigestOutcome outcome;
   outcome.failure = failure;
   outcome.error = error;
+  return outcome;
+}
+
+// The outcome of a file or stream read to its end: its digest, or "unsupported" when the hash
+// could not be finished.
+DigestOutcome Finished(Hasher& hasher, Algorithm algorithm) {
+  DigestOutcome outcome;
+  outcome.digest = {algorithm, FinishHasher(hasher)};
+  if (outcome.digest.bytes.empty())
+    outcome.failure = DigestFailure::Unsupported;
   return outcome;
 }
 
@@ -565,11 +568,7 @@ DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
     return Failed(readFailure, error);
   if (!ReadWhole(file.fd, opened, total))
     return Failed(DigestFailure::Changed);
-  DigestOutcome outcome;
-  outcome.checksum = FinishHasher(hasher);
-  if (outcome.checksum.empty())
-    outcome.failure = DigestFailure::Unsupported;
-  return outcome;
+  return Finished(hasher, algorithm);
 }
 
 DigestOutcome DigestOfStream(int fd, Algorithm algorithm, BlockObserver observer, void* context) {
@@ -584,11 +583,7 @@ DigestOutcome DigestOfStream(int fd, Algorithm algorithm, BlockObserver observer
   const DigestFailure readFailure = ReadAllBlocks(fd, -1, hasher, total, reading, error);
   if (readFailure != DigestFailure::None)
     return Failed(readFailure, error);
-  DigestOutcome outcome;
-  outcome.checksum = FinishHasher(hasher);
-  if (outcome.checksum.empty())
-    outcome.failure = DigestFailure::Unsupported;
-  return outcome;
+  return Finished(hasher, algorithm);
 }
 
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,
@@ -601,6 +596,5 @@ std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, in
                                     ? DigestOfFile(nativePath, id)
                                     : DigestOfFile(nativePath, id, ReportBlockToWorker, &worker,
                                                    progress != nullptr ? &progress->size : nullptr);
-  std::u16string text(outcome.checksum.begin(), outcome.checksum.end());
-  return text;
+  return outcome.digest.bytes.empty() ? std::u16string() : Utf16HexOfDigest(outcome.digest);
 }

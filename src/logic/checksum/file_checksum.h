@@ -1,4 +1,5 @@
-// The checksum of one file, as the lower-case hexadecimal text that the list shows and exports.
+// The checksum of one file: a digest of bytes for the job and the command line, or the lower-case
+// hexadecimal text that the list shows and exports.
 #pragma once
 
 #include <atomic>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "checksum/algorithms.h"
+#include "checksum/digest.h"
 
 // Reads the file at `nativePath` in 1 MiB blocks and returns its checksum text: 8 hex digits for
 // CRC32, 32 for MD5, 40 for SHA1, and 2 per byte of the digest for SHA2 and SHA3.
@@ -35,7 +37,7 @@ enum class DigestFailure {
 };
 
 struct DigestOutcome {
-  std::string checksum;  // lower-case hexadecimal; empty on failure
+  Digest digest;  // no bytes on failure
   DigestFailure failure = DigestFailure::None;
   int error = 0;  // errno of an Unreadable failure
 };

@@ -223,17 +223,17 @@ std::vector<HashJob> CollectJobs(const CliOptions& options) {
 int HashFiles(const CliOptions& options) {
   const std::vector<HashJob> jobs = CollectJobs(options);
   bool allWell = true;
-  HashInOrder(
-      jobs, options.algorithm, WorkerCount(options), ShowProgress(options),
-      [&](size_t index, const DigestOutcome& outcome) {
-        if (outcome.failure != DigestFailure::None) {
-          PrintError(jobs[index].name, ErrorText(outcome));
-          allWell = false;
-          return;
-        }
-        WriteOut(ChecksumLine(options.form, options.algorithm, jobs[index].name, outcome.checksum,
-                              options.readMode == ReadMode::Binary, options.zeroEnded));
-      });
+  HashInOrder(jobs, options.algorithm, WorkerCount(options), ShowProgress(options),
+              [&](size_t index, const DigestOutcome& outcome) {
+                if (outcome.failure != DigestFailure::None) {
+                  PrintError(jobs[index].name, ErrorText(outcome));
+                  allWell = false;
+                  return;
+                }
+                WriteOut(ChecksumLine(options.form, options.algorithm, jobs[index].name,
+                                      HexOfDigest(outcome.digest),
+                                      options.readMode == ReadMode::Binary, options.zeroEnded));
+              });
   return allWell ? 0 : 1;
 }
 
@@ -305,7 +305,7 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName, A
                   return;
                 }
                 ++tally.verified;
-                const bool match = outcome.checksum == entry.checksum;
+                const bool match = HexOfDigest(outcome.digest) == entry.checksum;
                 if (!match)
                   ++tally.mismatched;
                 if (!options.status && (!match || !options.quiet))

@@ -502,7 +502,7 @@ class GnuToolFolder : public testing::Test {
     for (const std::string& name : NastyNames()) {
       const DigestOutcome outcome = DigestOfFile(folder_.PathOf(name), algorithm);
       EXPECT_EQ(outcome.failure, DigestFailure::None) << name;
-      rows.push_back({folder_.PathOf(name), outcome.checksum});
+      rows.push_back({folder_.PathOf(name), HexOfDigest(outcome.digest)});
     }
     return rows;
   }

@@ -575,7 +575,8 @@ TEST(DigestOfFile, KnownAnswersOfBlake2AndXxhash) {
     const std::string file = folder.WriteFile("message", known.message);
     const DigestOutcome outcome = DigestOfFile(file, known.algorithm);
     EXPECT_EQ(outcome.failure, DigestFailure::None);
-    EXPECT_EQ(outcome.checksum, known.digest) << FindAlgorithm(known.algorithm)->name;
+    EXPECT_EQ(outcome.digest.algorithm, known.algorithm);
+    EXPECT_EQ(HexOfDigest(outcome.digest), known.digest) << FindAlgorithm(known.algorithm)->name;
   }
 }
 
@@ -593,9 +594,10 @@ TEST(DigestOfStream, MatchesTheFileDigestForEveryAlgorithm) {
     const DigestOutcome stream = DigestOfStream(fd, algorithm);
     close(fd);
     const DigestOutcome whole = DigestOfFile(file, algorithm);
-    EXPECT_FALSE(whole.checksum.empty()) << id;
-    EXPECT_EQ(stream.checksum, whole.checksum) << id;
-    EXPECT_EQ(whole.checksum.size(), static_cast<size_t>(FindAlgorithm(algorithm)->hexDigits))
+    EXPECT_FALSE(whole.digest.bytes.empty()) << id;
+    EXPECT_EQ(stream.digest, whole.digest) << id;
+    EXPECT_EQ(HexOfDigest(whole.digest).size(),
+              static_cast<size_t>(FindAlgorithm(algorithm)->hexDigits))
         << id;
   }
 }
@@ -641,8 +643,8 @@ TEST(DigestOfFile, ListedAsRegularStillRefusesWhatIsNoLongerAFile) {
     // The stream reader goes on until read() says the end, whatever the size claims.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(DigestOfFile(path, Algorithm::Md5, reading).checksum,
-              DigestOfStream(fd, Algorithm::Md5).checksum);
+    EXPECT_EQ(DigestOfFile(path, Algorithm::Md5, reading).digest,
+              DigestOfStream(fd, Algorithm::Md5).digest);
     close(fd);
   }
 }

@@ -63,7 +63,7 @@ EngineHooks CollectingHooks(const std::vector<std::string>& paths, Collected& co
   hooks.deliver = [&collected](size_t index, DigestOutcome& outcome) {
     std::lock_guard<std::mutex> lock(collected.mutex);
     collected.order.push_back(index);
-    collected.checksums.push_back(outcome.checksum);
+    collected.checksums.push_back(HexOfDigest(outcome.digest));
     return true;
   };
   return hooks;
@@ -73,7 +73,7 @@ std::vector<std::string> SingleThreadedDigests(const std::vector<std::string>& p
                                                Algorithm algorithm) {
   std::vector<std::string> digests;
   for (const std::string& path : paths)
-    digests.push_back(DigestOfFile(path, algorithm).checksum);
+    digests.push_back(HexOfDigest(DigestOfFile(path, algorithm).digest));
   return digests;
 }
 
@@ -309,7 +309,7 @@ TEST(HashEngine, CancelStopsEveryThreadAtAnyPoint) {
           cancelled = true;
           return false;
         }
-        delivered.push_back(outcome.checksum);
+        delivered.push_back(HexOfDigest(outcome.digest));
         return true;
       };
       const EngineRun run =
@@ -409,7 +409,7 @@ TEST(HashEngine, SecondReadingThreadOnlyForFilesNotInMemory) {
     const size_t before = PeakBlockBuffers();
     DigestOutcome outcome;
     std::thread([&] { outcome = DigestOfFile(path, Algorithm::Sha256, reading); }).join();
-    EXPECT_EQ(outcome.checksum, expected);
+    EXPECT_EQ(HexOfDigest(outcome.digest), expected);
     EXPECT_EQ(PeakBlockBuffers() - before, check.newBuffers);
   }
 }
