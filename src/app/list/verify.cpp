@@ -346,15 +346,10 @@ bool VerifyWithList(const std::string& listPath) {
       reason = u"tInfoLISTUNREADABLE";
   }
   if (reason == nullptr) {
-    // The entries come from the bytes whose signature was checked; a list without a signature is
-    // read as it always was.
-    if (checkedList.check.verdict == SignatureVerdict::None)
-      list = ReadChecksumList(listPath);
-    else
-      list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath));
-    if (!list)
-      reason = u"tInfoLISTUNREADABLE";
-    else if (list->entries.empty())
+    // The entries come from the bytes whose signature was checked (a list without a signature
+    // gave all of its bytes), so the file is read once.
+    list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath));
+    if (list->entries.empty())
       reason = u"tInfoLISTNOLINE";
   }
   if (reason != nullptr) {
