@@ -93,8 +93,23 @@ bool ReadSignatureLine(std::string_view line, Ed25519Signature& signature) {
   return true;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// The first two lines of a signature file: its untrusted comment, then the signature itself.
+bool ReadSignatureHead(LineCursor& cursor, Ed25519Signature& signature) {
+  std::string_view line;
+  size_t start = 0;
+  return cursor.Next(line, start) && line.starts_with(kUntrustedComment) &&
+         cursor.Next(line, start) && ReadSignatureLine(line, signature);
+}
+
+// Nothing but blank lines may follow: a file with more in it is not one we know.
+bool OnlyBlankLinesLeft(LineCursor& cursor) {
+  std::string_view line;
+  size_t start = 0;
+  while (cursor.Next(line, start)) {
+    if (!IsBlank(line))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -140,7 +155,7 @@ std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
           break;
         }
         // A signed line that starts with a dash is written with "- " before it.
-        found.text.append(StartsWith(trimmed, "- ") ? trimmed.substr(2) : trimmed);
+        found.text.append(trimmed.starts_with("- ") ? trimmed.substr(2) : trimmed);
         found.text.push_back('\n');
         break;
       case Part::Signature:
@@ -207,7 +222,7 @@ std::optional<Ed25519PublicKey> ReadEd25519PublicKey(std::string_view bytes) {
   // too.
   if (!cursor.Next(line, start))
     return std::nullopt;
-  if (StartsWith(line, kUntrustedComment) && !cursor.Next(line, start))
+  if (line.starts_with(kUntrustedComment) && !cursor.Next(line, start))
     return std::nullopt;
   const std::optional<std::string> decoded = DecodeBase64(Trimmed(line));
   constexpr size_t kLength = 2 + kEd25519KeyIdBytes + kEd25519PublicKeyBytes;
@@ -217,11 +232,8 @@ std::optional<Ed25519PublicKey> ReadEd25519PublicKey(std::string_view bytes) {
   std::memcpy(key.keyId.data(), decoded->data() + 2, kEd25519KeyIdBytes);
   std::memcpy(key.key.data(), decoded->data() + 2 + kEd25519KeyIdBytes, kEd25519PublicKeyBytes);
   key.base64 = std::string(Trimmed(line));
-  // Nothing but blank lines may follow: a key file with more in it is not one we know.
-  while (cursor.Next(line, start)) {
-    if (!IsBlank(line))
-      return std::nullopt;
-  }
+  if (!OnlyBlankLinesLeft(cursor))
+    return std::nullopt;
   return key;
 }
 
@@ -230,21 +242,16 @@ std::optional<Ed25519Signature> ReadEd25519Signature(std::string_view bytes) {
   std::string_view line;
   size_t start = 0;
   Ed25519Signature signature;
-  if (!cursor.Next(line, start) || !StartsWith(line, kUntrustedComment))
-    return std::nullopt;
-  if (!cursor.Next(line, start) || !ReadSignatureLine(line, signature))
+  if (!ReadSignatureHead(cursor, signature))
     return std::nullopt;
   if (cursor.Next(line, start) && !IsBlank(line)) {
-    if (!StartsWith(line, kTrustedComment))
+    if (!line.starts_with(kTrustedComment))
       return std::nullopt;
     signature.hasTrustedComment = true;
     signature.trustedComment = std::string(TrimmedEnd(line.substr(kTrustedComment.size())));
-    if (!cursor.Next(line, start) || !DecodeExactly(line, signature.commentSignature))
+    if (!cursor.Next(line, start) || !DecodeExactly(line, signature.commentSignature) ||
+        !OnlyBlankLinesLeft(cursor))
       return std::nullopt;
-    while (cursor.Next(line, start)) {
-      if (!IsBlank(line))
-        return std::nullopt;
-    }
   }
   // minisign's hashed form always carries its trusted comment.
   if (signature.message == Ed25519Message::Blake2bOfFile && !signature.hasTrustedComment)
@@ -254,13 +261,8 @@ std::optional<Ed25519Signature> ReadEd25519Signature(std::string_view bytes) {
 
 std::optional<Ed25519Signature> ReadSignifyEmbedded(std::string_view bytes) {
   LineCursor cursor{bytes};
-  std::string_view line;
-  size_t start = 0;
   Ed25519Signature signature;
-  if (!cursor.Next(line, start) || !StartsWith(line, kUntrustedComment))
-    return std::nullopt;
-  if (!cursor.Next(line, start) || !ReadSignatureLine(line, signature) ||
-      signature.message != Ed25519Message::WholeFile)
+  if (!ReadSignatureHead(cursor, signature) || signature.message != Ed25519Message::WholeFile)
     return std::nullopt;
   // signify writes the message right after the signature's line feed.
   if (cursor.at >= bytes.size() || bytes[cursor.at - 1] != '\n')
