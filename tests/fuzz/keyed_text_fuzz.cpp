@@ -3,19 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_require.h"
 #include "os/text.h"
 #include "settings/keyed_text_file.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition)
-    std::abort();
-}
 
 void ReadEverything(keyed::KeyedTextFile& file) {
   Require(keyed::RewindGroups(file));

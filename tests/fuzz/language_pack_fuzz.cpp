@@ -3,21 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_require.h"
 #include "image/png.h"
 #include "lang/catalogue.h"
 #include "lang/pack_archive.h"
 #include "lang/pack_reading.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition)
-    std::abort();
-}
 
 void WalkEveryEntry(const pack::ArchiveSource& source) {
   pack::PackArchive archive;
