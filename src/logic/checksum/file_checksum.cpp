@@ -596,5 +596,5 @@ std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, in
                                     ? DigestOfFile(nativePath, id)
                                     : DigestOfFile(nativePath, id, ReportBlockToWorker, &worker,
                                                    progress != nullptr ? &progress->size : nullptr);
-  return outcome.digest.bytes.empty() ? std::u16string() : Utf16HexOfDigest(outcome.digest);
+  return Utf16HexOfDigest(outcome.digest);  // no bytes: the empty text
 }
