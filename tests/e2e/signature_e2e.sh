@@ -34,6 +34,14 @@ printf 'second file' >"$data/beta.iso"
 gpg_quiet --detach-sign -o "$data/SHA256SUMS.gpg" "$data/SHA256SUMS" || fail "no signature made"
 stop_agent
 
+# Writes the text of the open dialog to FILE through the dialog's copy keys, to be read as the
+# user reads it: copy_dialog_text FILE WHAT.
+copy_dialog_text() {
+  xdotool key ctrl+c
+  sleep 0.3
+  timeout 10 xclip -o -selection clipboard >"$1" || fail "the text of $2 did not reach the clipboard"
+}
+
 # Runs the program on the list; answers a warning that opens before the job when `warned` is
 # "warned" (and fails when that is not what happens); prints the size of the job's summary.
 verify_and_measure() {
@@ -46,10 +54,7 @@ verify_and_measure() {
     wait_visible_windows -ge 2 || fail "no warning as the altered list was taken in"
     sleep 0.5
     [ -n "$shots" ] && import -window root "$shots/signature-warning.png"
-    xdotool key ctrl+c
-    sleep 0.3
-    timeout 10 xclip -o -selection clipboard >"$WORK/warning.txt" ||
-      fail "the warning's text did not reach the clipboard"
+    copy_dialog_text "$WORK/warning.txt" "the warning"
     xdotool key Return
     wait_visible_windows -le 1 || fail "the warning did not close"
   else
@@ -63,11 +68,7 @@ verify_and_measure() {
   summary=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Message$' | head -n1)
   [ -n "$summary" ] || fail "the summary is not titled as expected"
   size=$(window_size "$summary")
-  # The dialog's copy keys hand its text over, to be read as the user reads it.
-  xdotool key ctrl+c
-  sleep 0.3
-  timeout 10 xclip -o -selection clipboard >"$WORK/summary-$warned.txt" ||
-    fail "the summary's text did not reach the clipboard"
+  copy_dialog_text "$WORK/summary-$warned.txt" "the summary"
   xdotool key Return
   wait_visible_windows -le 1 || fail "the summary did not close"
   quit_and_expect_success "$window"
