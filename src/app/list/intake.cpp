@@ -82,8 +82,9 @@ std::string SourceFolder() {
   return FolderPart(platform::Utf16ToUtf8(platform::ControlText(MainWindow, SourceField)));
 }
 
-void PostIntakeRows() {
-  platform::PostEvent({platform::EventKind::Custom, MainWindow, EventIntakeRows, {}});
+// Asks the main thread for the next batch.
+platform::Event IntakeRowsEvent() {
+  return {platform::EventKind::Custom, MainWindow, EventIntakeRows, {}};
 }
 
 // Lister thread: hands the batch over (and the news that it is the last), waiting while the
@@ -100,7 +101,7 @@ bool HandOver(RowBatch& batch, bool last) {
   g_lister.finished = last;
   if (!g_lister.posted) {
     g_lister.posted = true;
-    PostIntakeRows();
+    platform::PostEvent(IntakeRowsEvent());
   }
   return true;
 }
@@ -302,8 +303,7 @@ void AddListedRows() {
   }
   if (more) {
     // The next batch after the window has drawn and taken its input.
-    platform::PostEventAfterPendingWork(
-        {platform::EventKind::Custom, MainWindow, EventIntakeRows, {}});
+    platform::PostEventAfterPendingWork(IntakeRowsEvent());
   } else if (finished) {
     EndListing();
   }
