@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "checksum/path_text.h"
 #include "os/files.h"
 #include "signature/openpgp_check.h"
 
@@ -17,15 +18,6 @@ constexpr std::string_view kUntrustedComment = "untrusted comment:";
 constexpr size_t kMaxKeyFileBytes = 4096;
 constexpr size_t kMaxKeyFilesLookedAt = 64;
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 struct FoundKey {
   std::optional<Ed25519PublicKey> key;
   std::string path;
@@ -34,14 +26,14 @@ struct FoundKey {
 // The "*.pub" beside the list whose key id is the signature's: a folder may hold the keys of
 // several releases.
 FoundKey KeyBesideList(const std::string& listPath, const Ed25519KeyId& keyId) {
-  const std::string folder = FolderOf(listPath);
+  const std::string folder = FolderPart(listPath);
   const std::optional<std::vector<platform::FolderEntry>> entries =
       platform::ListFolder(folder.empty() ? std::string("./") : folder);
   if (!entries)
     return {};
   size_t lookedAt = 0;
   for (const platform::FolderEntry& entry : *entries) {
-    if (!entry.isRegularFile || !EndsWith(entry.name, ".pub"))
+    if (!entry.isRegularFile || !entry.name.ends_with(".pub"))
       continue;
     if (++lookedAt > kMaxKeyFilesLookedAt)
       break;
@@ -61,31 +53,25 @@ FoundKey KeyBesideList(const std::string& listPath, const Ed25519KeyId& keyId) {
 void CheckEd25519(const Ed25519Signature& signature, std::string_view message,
                   const std::string& listPath, const std::string& keyringPath,
                   SignatureCheck& check) {
+  // Without the signer's key, its id is what the user can look for.
+  const auto keyMissing = [&](SignatureReason reason) {
+    check.verdict = SignatureVerdict::KeyMissing;
+    check.reason = reason;
+    check.fingerprint = KeyIdText(signature.keyId);
+  };
   FoundKey found;
   if (!keyringPath.empty()) {
     const std::optional<std::string> bytes = platform::ReadWholeFile(keyringPath, kMaxKeyFileBytes);
     if (bytes)
       found = {ReadEd25519PublicKey(*bytes), keyringPath};
-    if (!found.key) {
-      check.verdict = SignatureVerdict::KeyMissing;
-      check.reason = SignatureReason::NoKeyFile;
-      check.fingerprint = KeyIdText(signature.keyId);
-      return;
-    }
-    if (found.key->keyId != signature.keyId) {
-      check.verdict = SignatureVerdict::KeyMissing;
-      check.reason = SignatureReason::AnotherKeyFile;
-      check.fingerprint = KeyIdText(signature.keyId);
-      return;
-    }
+    if (!found.key)
+      return keyMissing(SignatureReason::NoKeyFile);
+    if (found.key->keyId != signature.keyId)
+      return keyMissing(SignatureReason::AnotherKeyFile);
   } else {
     found = KeyBesideList(listPath, signature.keyId);
-    if (!found.key) {
-      check.verdict = SignatureVerdict::KeyMissing;
-      check.reason = SignatureReason::NoKeyFile;
-      check.fingerprint = KeyIdText(signature.keyId);
-      return;
-    }
+    if (!found.key)
+      return keyMissing(SignatureReason::NoKeyFile);
   }
   check.fingerprint = found.key->base64;
   check.signer = signature.hasTrustedComment ? signature.trustedComment : found.path;
@@ -129,7 +115,7 @@ void CheckDetached(const std::string& signaturePath, std::string_view list,
 }  // namespace
 
 SignatureKind KindOfSignatureFile(std::string_view bytes) {
-  if (bytes.substr(0, kUntrustedComment.size()) != kUntrustedComment)
+  if (!bytes.starts_with(kUntrustedComment))
     return SignatureKind::OpenPgpDetached;
   const std::optional<Ed25519Signature> read = ReadEd25519Signature(bytes);
   return read && !read->hasTrustedComment ? SignatureKind::Signify : SignatureKind::Minisign;
