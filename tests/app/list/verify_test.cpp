@@ -22,6 +22,7 @@
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/message_dialog_script.h"
 #include "tests/support/temp_folder.h"
 #include "widgets/clipboard.h"
@@ -232,13 +233,16 @@ TEST_F(VerifyTest, FailedRowSaysWhyInItsNote) {
 }
 
 TEST_F(VerifyTest, UnreadableFileFailsWithPermissionDeniedInItsNote) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads any file";
   const std::string path = temp.WriteFile("locked", "abc");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   AddPath(path);
   ScriptMessageDialogAnswers({0});
-  RunJob();
+  {
+    // The job's threads start inside this scope, so they too meet the file's mode.
+    const FilePermissionsApply permissions;
+    ASSERT_TRUE(permissions.applied());
+    RunJob();
+  }
   EXPECT_EQ(Image(0), ImageRowFailed);
   EXPECT_EQ(RowNote(0), FixtureText(u"tInfoFAILDENIED"));
 }

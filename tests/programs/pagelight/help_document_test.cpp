@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "tests/programs/pagelight/test_files.h"
+#include "tests/support/file_permissions.h"
 
 namespace pagelight {
 namespace {
@@ -74,11 +75,11 @@ TEST(ReadHelpFile, ReadErrorIsReportedWithTheSystemsReason) {
 }
 
 TEST(ReadHelpFile, FileWithoutReadPermissionIsUnreadable) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads every file";
   Scratch scratch;
   const QString path = scratch.Write(QStringLiteral("locked.help"), "# Locked\n");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+  const FilePermissionsApply permissions;
+  ASSERT_TRUE(permissions.applied());
   const HelpFile file = ReadHelpFile(path);
   EXPECT_EQ(file.status, LoadStatus::kUnreadable);
   EXPECT_FALSE(file.reason.isEmpty());
