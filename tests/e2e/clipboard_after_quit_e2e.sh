@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Results copied just before quitting stay on the clipboard: the quitting program hands them to
 # the desktop's clipboard manager (here a minimal one made for the test) and exits with 0.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A user starts Sumvane on a folder, presses Calculate, answers the summary, presses Clipboard
 # and pastes: the text is "path,checksum" CR LF per file, checksums as sha256sum computes them.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

@@ -4,6 +4,7 @@
 # Calculate the row is verified, not "differs". Then a list whose values have SHA-512's length
 # but come from another algorithm (as a BLAKE2b list saved as list.txt does) checks intact files:
 # no row may be marked as differing.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # F1 opens the help viewer on the English help; quitting Sumvane closes the viewer too.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

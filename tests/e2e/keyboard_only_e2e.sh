@@ -4,6 +4,7 @@
 # back on Calculate (Space starts a second run rather than typing into the folder field). Tab
 # leads to the list, where Shift+F10 opens its context menu and Escape closes it; the program
 # quits through the menu with Return answering the question.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

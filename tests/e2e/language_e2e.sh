@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under a German locale the interface is German; choosing another language in the Languages
 # menu switches it at once, and the choice is stored for the next start.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user de_DE.UTF-8

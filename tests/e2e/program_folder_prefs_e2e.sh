@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A preferences file beside the program wins: its window size and options are restored, and it
 # is rewritten there at exit while the per-user folder is never created.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

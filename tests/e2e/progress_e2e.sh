@@ -2,6 +2,7 @@
 # While a 3 GiB file is read with SHA3-512, the list is disabled, yet the small file read before
 # it shows its done (green) image, and the progress bar fills further between two screenshots.
 # The big file is sparse: it costs no disk, and reading its holes still takes seconds.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v import >/dev/null && command -v convert >/dev/null || {
   echo "SKIP: ImageMagick is not installed"

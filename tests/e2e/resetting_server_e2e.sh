@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Started again and again on an X server that resets whenever its last client leaves (as plain
 # Xvfb and xvfb-run do), the program opens its window every time and never aborts.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 ulimit -c 0
 start_x  # no -noreset: the server resets after each run

@@ -4,6 +4,7 @@
 # summary after Calculate is the signed one (it grows for the signer's and key's lines). With one
 # checksum of the list altered, the warning opens as the list is taken in, before any job, and
 # the checksums are still compared. The dialogs' texts are read through their copy keys.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A user starts Sumvane with no preferences anywhere, sees the 840 × 600 window, quits through
 # the File menu with the keyboard; the program ends with 0 and writes its preferences.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM during a job (with the help viewer open) and SIGHUP when idle end Sumvane as a quit
 # would: exit code 0, the preferences written, the viewer ended.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

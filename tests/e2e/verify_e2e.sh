@@ -2,6 +2,7 @@
 # A user verifies a download folder against its SHA256SUMS from the command line: three files,
 # one of them damaged. After Calculate the damaged row shows the mismatch image and the others
 # the done image; the results saved as a GNU list pass sha256sum -c.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
 fresh_user en_GB.UTF-8

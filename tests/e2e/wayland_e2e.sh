@@ -4,6 +4,7 @@
 # app id, and
 # when the session ends it (SIGTERM) the program quits as from the menu: exit code 0, its
 # preferences written. The help viewer shows its window there too.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 fresh_user en_GB.UTF-8
 start_weston

@@ -6,6 +6,7 @@
 # in for it are purged again, so the machine is left as it was.
 #   package_round_trip_e2e.sh <build folder> <version>
 build="$1" version="$2"
+set -euo pipefail
 source "$(dirname "$0")/../e2e/lib.sh" /usr/lib/sumvane
 
 sudo=()

@@ -2,7 +2,8 @@
 # The real viewer under a virtual X server, driven by xdotool: it opens a window for a help file,
 # for a missing file and without an argument, ends with exit code 0 on Ctrl+Q, and ends on SIGTERM.
 #   pagelight_end_to_end.sh <folder of the viewer> <help folder>
-source "$(dirname "$0")/../e2e/lib.sh"
+set -euo pipefail
+source "$(dirname "$0")/../../e2e/lib.sh"
 HELP_DIR="$2"
 start_x
 unset QT_QPA_PLATFORM
