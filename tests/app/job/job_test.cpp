@@ -266,11 +266,15 @@ TEST_F(JobTest, CalculatingTwiceResetsEveryRowFirst) {
   EXPECT_EQ(Image(1), ImageRowDone);
 }
 
+// The two files AddFiles(2) writes: no bytes, and 100 times 'b'. Their digests were computed
+// with `openssl dgst` (the empty ones are also the examples published with each standard), so a
+// job that picked the wrong family of the right length (SHA3-224 for SHA-224) fails here.
 struct DigestCase {
   const char* name;
   int64_t algorithm;
   int64_t bits;  // 7: no digest-size option selected
-  size_t digits;
+  const char16_t* ofEmptyFile;
+  const char16_t* ofHundredB;
 };
 
 class DigestSizeTest : public JobTest, public testing::WithParamInterface<DigestCase> {};
@@ -281,20 +285,38 @@ TEST_P(DigestSizeTest, RowsGetTheDigestOfTheChosenSize) {
   AddFiles(2);
   ScriptMessageDialogAnswers({0});
   RunJob();
-  EXPECT_EQ(Hash(0).size(), c.digits);
-  EXPECT_EQ(Hash(1).size(), c.digits);
+  EXPECT_EQ(Hash(0), c.ofEmptyFile);
+  EXPECT_EQ(Hash(1), c.ofHundredB);
   const bool bitsEnabled = c.algorithm == 3 || c.algorithm == 4;
   EXPECT_EQ(platform::IsControlEnabled(MainWindow, Bits224Option), bitsEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DigestSizeTest,
-                         testing::Values(DigestCase{"Md5", 1, 0, 32}, DigestCase{"Sha1", 2, 0, 40},
-                                         DigestCase{"Sha2With384Bits", 3, 2, 96},
-                                         DigestCase{"Sha3With224Bits", 4, 0, 56},
-                                         DigestCase{"Sha2WithNoSizeSelectedGives256Bits", 3, 7, 64},
-                                         DigestCase{"Sha3WithNoSizeSelectedGives256Bits", 4, 7, 64},
-                                         DigestCase{"Sha3With512Bits", 4, 3, 128}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DigestSizeTest,
+    testing::Values(DigestCase{"Md5", 1, 0, u"d41d8cd98f00b204e9800998ecf8427e",
+                               u"d84a935724eac27d7c9676679b6cdbaf"},
+                    DigestCase{"Sha1", 2, 0, u"da39a3ee5e6b4b0d3255bfef95601890afd80709",
+                               u"dd3b750e3862ec12c332c6d7c11150288471d0c9"},
+                    DigestCase{"Sha2With384Bits", 3, 2,
+                               u"38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da27"
+                               u"4edebfe76f65fbd51ad2f14898b95b",
+                               u"a05f229c4728f8f30b68b6e3a77ce1347f5dfe5ba2debed489210bb1cce53b1f5a"
+                               u"5348d4b59e638d587951262b4518fd"},
+                    DigestCase{"Sha3With224Bits", 4, 0,
+                               u"6b4e03423667dbb73b6e15454f0eb1abd4597f9a1b078e3f5b5a6bc7",
+                               u"9489cf4f79b4507ce2eb64ce300c5a0e756cf2fe09be2e468d89d7be"},
+                    DigestCase{"Sha2WithNoSizeSelectedGives256Bits", 3, 7,
+                               u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+                               u"d6cbb053abf2933889a0ccbf6ac244623a63a2e3397e991dde09266bdaa932d1"},
+                    DigestCase{"Sha3WithNoSizeSelectedGives256Bits", 4, 7,
+                               u"a7ffc6f8bf1ed76651c14756a061d662f580ff4de43b49fa82d80a4b80f8434a",
+                               u"99967f6f3f35819912aeaa15c27145d351aad92f80a3b9a21ff7a2e7bd71d314"},
+                    DigestCase{"Sha3With512Bits", 4, 3,
+                               u"a69f73cca23a9ac5c8b567dc185a756e97c982164fe25859e0d1dcc1475c80a615"
+                               u"b2123af1f5f94c11e3e9402c3ac558f500199d95b6d3e301758586281dcd26",
+                               u"3c1a39561c596a06e8567ff72e965c7e20fae59670b057da8eceb67069e6cd7034"
+                               u"392cd62464fa68919df3babdd17b281adc878ff24be2a5232de441c3a57937"}),
+    CaseName());
 
 TEST_F(JobTest, AlgorithmOutsideTheRangeFailsEveryRow) {
   OpenFreshMainWindow(9, 0);
@@ -466,7 +488,11 @@ TEST_F(JobTest, TimeTheCancelQuestionWasOpenIsNotCountedAsWork) {
 }
 
 TEST_F(JobTest, SummaryUsesBackslashBetweenCountsAndLiteralLineBreaks) {
-  EXPECT_EQ(JobSummary(true, 12, 40, 1), ExpectedSummary(u"tReqCANCELLED", u"12\\40", u"1"));
+  // Written out whole, not built the way the program builds it: the fixture's texts are their
+  // keys in angle brackets, and "\\n" is the message dialog's line break.
+  EXPECT_EQ(JobSummary(true, 12, 40, 1),
+            u"<tReqCANCELLED>\\n\\n<tInfoFILESPROCESSED>\t12\\40\\n<tInfoERRORCALCULATE>\t1 "
+            u"<tInfoFILES>");
 }
 
 }  // namespace
