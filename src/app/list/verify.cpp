@@ -349,6 +349,12 @@ bool VerifyWithList(const std::string& listPath) {
     // The entries come from the bytes whose signature was checked (a list without a signature
     // gave all of its bytes), so the file is read once.
     list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath));
+    // A list that looks signed but in which no signature could be checked gave no line at all.
+    if (list->entries.empty() && checkedList.check.verdict == SignatureVerdict::Unreadable) {
+      ShowWarningNotice(LookupText(u"tReqSIGNOSIGNEDTEXT") + u"\\n\\n" + name,
+                        kSignatureWarningSize);
+      return false;
+    }
     if (list->entries.empty())
       reason = u"tInfoLISTNOLINE";
   }

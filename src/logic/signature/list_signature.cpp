@@ -101,7 +101,7 @@ void CheckDetached(const std::string& signaturePath, std::string_view list,
   }
   check.kind = KindOfSignatureFile(*signature);
   if (check.kind == SignatureKind::OpenPgpDetached) {
-    CheckOpenPgpSignature(*signature, list, false, keyringPath, check);
+    CheckOpenPgpSignature(*signature, list, nullptr, keyringPath, check);
     return;
   }
   const std::optional<Ed25519Signature> read = ReadEd25519Signature(*signature);
@@ -110,6 +110,14 @@ void CheckDetached(const std::string& signaturePath, std::string_view list,
     return;
   }
   CheckEd25519(*read, list, listPath, keyringPath, check);
+}
+
+// Whether the text GnuPG returned of an inline-signed list is read for a verdict: when the
+// signature was checked (good or bad: a bad list's checksums are still compared, under its
+// warning), and when only its key is missing (the text is the one the signature covers, and the
+// verdict says it was not checked). Never when nothing could be checked at all.
+bool VerdictReadsSignedText(SignatureVerdict verdict) {
+  return verdict != SignatureVerdict::Unreadable && verdict != SignatureVerdict::None;
 }
 
 }  // namespace
@@ -202,14 +210,26 @@ SignedList ReadSignedList(const std::string& listPath, const SignatureOptions& o
   if (HasClearSignedMessage(*bytes)) {
     check.kind = SignatureKind::OpenPgpInline;
     check.signaturePath = listPath;
-    const std::optional<ClearSignedText> text = ReadClearSignedText(*bytes);
-    checkedList.text = text->text;
-    checkedList.linesOutsideSigned = text->linesOutside;
-    if (text->signatureMissing) {
+    const std::optional<ClearSignedText> block = ReadClearSignedText(*bytes);
+    checkedList.text.clear();
+    checkedList.linesOutsideSigned = block->linesOutside;
+    if (block->signatureMissing) {
       check.verdict = SignatureVerdict::Unreadable;
       return checkedList;
     }
-    CheckOpenPgpSignature(text->block, {}, true, options.keyringPath, check);
+    std::string plaintext;
+    CheckOpenPgpSignature(block->block, {}, &plaintext, options.keyringPath, check);
+    if (VerdictReadsSignedText(check.verdict))
+      checkedList.text = ListTextOfVerifiedPlaintext(plaintext);
+    return checkedList;
+  }
+  if (HasOpenPgpArmour(*bytes)) {
+    // It looks signed, but GnuPG would find no signed text in it: none of it is read.
+    check.kind = SignatureKind::OpenPgpInline;
+    check.signaturePath = listPath;
+    check.verdict = SignatureVerdict::Unreadable;
+    checkedList.text.clear();
+    checkedList.linesOutsideSigned = NonBlankLines(*bytes);
     return checkedList;
   }
   if (const std::optional<Ed25519Signature> embedded = ReadSignifyEmbedded(*bytes)) {

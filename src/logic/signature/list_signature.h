@@ -52,8 +52,11 @@ struct SignatureCheck {
 // A list ready to be read after its signature was checked.
 struct SignedList {
   SignatureCheck check;
-  // The list as it is to be read: only the signed text of an inline-signed list (a bad
-  // signature's too, so its verdicts can still be shown), otherwise the whole file.
+  // The list as it is to be read. Of an inline-signed OpenPGP list only the plaintext GnuPG
+  // returned from checking the signature (also when it is bad, so that what changed can still
+  // be shown, or when the key is missing), and nothing when no signature could be checked in it
+  // at all; of a signify list with its signature embedded, the message after the signature;
+  // otherwise the whole file.
   std::string text;
   int64_t linesOutsideSigned =
       0;  // non-blank lines of an inline-signed list outside the signed part

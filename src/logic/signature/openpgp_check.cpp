@@ -92,6 +92,21 @@ bool DataOf(std::string_view bytes, Data& data) {
   return gpgme_data_new_from_mem(&data.data, bytes.data(), bytes.size(), 0) == GPG_ERR_NO_ERROR;
 }
 
+// The bytes GnuPG wrote to `data`; false when they cannot be read back.
+bool ReadAll(const Data& data, std::string& bytes) {
+  if (gpgme_data_seek(data.data, 0, SEEK_SET) != 0)
+    return false;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = gpgme_data_read(data.data, buffer, sizeof buffer);
+    if (got < 0)
+      return false;
+    if (got == 0)
+      return true;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
 int Rank(SignatureVerdict verdict) {
   // Among several signatures, a bad one decides; otherwise the best of the rest.
   constexpr int kRankOf[] = {0, 4, 3, 2, 5, 1};  // in the order of SignatureVerdict
@@ -120,8 +135,10 @@ OpenPgpAnswer AnswerOf(gpgme_signature_t signature, gpgme_key_t key) {
 }  // namespace
 
 void CheckOpenPgpSignature(std::string_view signature, std::string_view signedText,
-                           bool inlineBlock, const std::string& keyringPath,
+                           std::string* verifiedText, const std::string& keyringPath,
                            SignatureCheck& check) {
+  if (verifiedText != nullptr)
+    verifiedText->clear();
   check.verdict = SignatureVerdict::Unreadable;
   check.reason = SignatureReason::EngineFailed;
   gpgme_check_version(nullptr);
@@ -168,7 +185,7 @@ void CheckOpenPgpSignature(std::string_view signature, std::string_view signedTe
   if (!DataOf(signature, signatureData))
     return;
   gpgme_error_t error = GPG_ERR_NO_ERROR;
-  if (inlineBlock) {
+  if (verifiedText != nullptr) {
     if (gpgme_data_new(&plainData.data) != GPG_ERR_NO_ERROR)
       return;
     error = gpgme_op_verify(context.ctx, signatureData.data, nullptr, plainData.data);
@@ -182,6 +199,10 @@ void CheckOpenPgpSignature(std::string_view signature, std::string_view signedTe
   // A cut-off signature, or data that holds none, gives no signature to look at.
   if (error != GPG_ERR_NO_ERROR || result == nullptr || result->signatures == nullptr)
     return;
+  if (verifiedText != nullptr && !ReadAll(plainData, *verifiedText)) {
+    verifiedText->clear();
+    return;
+  }
   bool first = true;
   for (gpgme_signature_t one = result->signatures; one != nullptr; one = one->next) {
     gpgme_key_t key = nullptr;

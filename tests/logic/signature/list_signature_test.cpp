@@ -236,62 +236,155 @@ TEST_F(SignedListTest, UsersGnupgHomeIsNeverChanged) {
   EXPECT_EQ(Snapshot(user_.path), before);
 }
 
+constexpr std::string_view kEvilLine =
+    "0000000000000000000000000000000000000000000000000000000000000000  abc.iso\n";
+
+// The lines of `bytes` from the one that is exactly `from` to the end.
+std::string FromLine(const std::string& bytes, std::string_view from) {
+  const size_t at = bytes.find("\n" + std::string(from) + "\n");
+  return at == std::string::npos ? std::string() : bytes.substr(at + 1);
+}
+
+// The attack on GnuPG's reading: `bytes` with its signature line replaced by `armour`, the
+// attacker's line, then the genuine signature again. GnuPG still finds the signature good (it
+// ends the signed text at the armour line), so only what it returns may be read.
+std::string Smuggled(const std::string& bytes, std::string_view armour) {
+  const std::string signature = FromLine(bytes, "-----BEGIN PGP SIGNATURE-----");
+  const std::string head = bytes.substr(0, bytes.size() - signature.size());
+  return head + std::string(armour) + "\n" + FromLine(signature, "") + std::string(kEvilLine) +
+         signature;
+}
+
+std::string WithCarriageReturns(const std::string& bytes) {
+  std::string crlf;
+  for (const char c : bytes) {
+    if (c == '\n')
+      crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
+// How the attacker (or a mirror) changes the clearsigned list before the user reads it; the
+// stranger's clearsigned list of kEvilLine comes as `evil`.
+using Construction = std::string (*)(const std::string& bytes, const std::string& evil);
+
 struct InlineCase {
   const char* name;
-  const char* before;  // lines put before the signed block
-  const char* after;   // and after it
-  bool tamper;         // one checksum digit changed inside the block
+  const char* signer;  // "user" or "stranger"
+  std::string_view signedList;
+  Construction construct;
   SignatureVerdict verdict;
+  std::string text;  // what is read of the list: never a line nothing verified
   int64_t linesOutside;
 };
 
 class InlineOpenPgpTest : public SignedListTest, public testing::WithParamInterface<InlineCase> {};
 
-TEST_P(InlineOpenPgpTest, OnlyTheSignedTextIsRead) {
+TEST_P(InlineOpenPgpTest, OnlyTheTextGnupgVerifiedIsRead) {
   const InlineCase& c = GetParam();
-  const std::string plain = WriteList();
+  const std::string plain = WriteList(c.signedList);
   const std::string signedList = temp_ / "CHECKSUM";
-  ASSERT_EQ(Shell(user_.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
-  std::string bytes = ReadFileBytes(signedList);
-  if (c.tamper) {
-    const size_t at = bytes.find("ba7816bf");
-    bytes[at] = 'c';
-  }
-  WriteBytes(signedList, c.before + bytes + c.after);
+  const GnupgHome& signer = std::string_view(c.signer) == "user" ? user_ : stranger_;
+  ASSERT_EQ(Shell(signer.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
+  const std::string evilPlain = temp_.WriteFile("evil", kEvilLine);
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --clearsign -o " + evilPlain + ".asc " + evilPlain), 0);
+  WriteBytes(signedList, c.construct(ReadFileBytes(signedList), ReadFileBytes(evilPlain + ".asc")));
   const SignedList checked = Check(signedList);
   EXPECT_EQ(checked.check.kind, SignatureKind::OpenPgpInline);
   EXPECT_EQ(checked.check.verdict, c.verdict);
+  EXPECT_EQ(checked.text, c.text);
   EXPECT_EQ(checked.linesOutsideSigned, c.linesOutside);
-  std::string expected(kList);
-  if (c.tamper)
-    expected[0] = 'c';
-  EXPECT_EQ(checked.text, expected);
   if (c.verdict == SignatureVerdict::Good) {
     EXPECT_EQ(checked.check.fingerprint, user_.fingerprint);
   }
 }
 
+// A list whose lines start with dashes: GnuPG escapes them as it signs.
+constexpr std::string_view kDashedList =
+    "-----BEGIN PGP SIGNATURE-----\n"
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  -abc.iso\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, InlineOpenPgpTest,
     testing::Values(
-        InlineCase{"Good", "", "", false, SignatureVerdict::Good, 0},
-        InlineCase{"LinesOutsideTheSignedPart",
-                   "0000000000000000000000000000000000000000000000000000000000000000  evil.iso\n",
-                   "1111111111111111111111111111111111111111111111111111111111111111  evil2.iso\n",
-                   false, SignatureVerdict::Good, 2},
-        InlineCase{"ChecksumAlteredInsideTheSignedPart", "", "", true, SignatureVerdict::Bad, 0}),
+        InlineCase{"Good", "user", kList,
+                   [](const std::string& b, const std::string&) { return b; },
+                   SignatureVerdict::Good, std::string(kList), 0},
+        InlineCase{"LinesOutsideTheSignedPart", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return std::string(kEvilLine) + b + std::string(kEvilLine);
+                   },
+                   SignatureVerdict::Good, std::string(kList), 2},
+        InlineCase{"MessageArmourLineSmugglesLinesBeforeTheSignature", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return Smuggled(b, "-----BEGIN PGP MESSAGE-----");
+                   },
+                   SignatureVerdict::Good, std::string(kList), 1},
+        InlineCase{"PublicKeyArmourLineSmugglesLines", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return Smuggled(b, "-----BEGIN PGP PUBLIC KEY BLOCK-----");
+                   },
+                   SignatureVerdict::Good, std::string(kList), 1},
+        InlineCase{"EndArmourLineSmugglesLines", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return Smuggled(b, "-----END PGP MESSAGE-----");
+                   },
+                   SignatureVerdict::Good, std::string(kList), 1},
+        InlineCase{"ArmourLineWithLinesInsteadOfASignatureIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     const std::string signature = FromLine(b, "-----BEGIN PGP SIGNATURE-----");
+                     return b.substr(0, b.size() - signature.size()) +
+                            "-----BEGIN PGP MESSAGE-----\n" + std::string(kEvilLine) + signature;
+                   },
+                   SignatureVerdict::Unreadable, "", 0},
+        InlineCase{"CarriageReturnLineEnds", "user", kList,
+                   [](const std::string& b, const std::string&) { return WithCarriageReturns(b); },
+                   SignatureVerdict::Good, std::string(kList), 0},
+        InlineCase{"DashEscapedLinesAreUnescaped", "user", kDashedList,
+                   [](const std::string& b, const std::string&) { return b; },
+                   SignatureVerdict::Good, std::string(kDashedList), 0},
+        InlineCase{"BlanksAddedAfterANameAreNotRead", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     std::string spaced = b;
+                     spaced.insert(spaced.find("abc.iso") + 7, "  \t");
+                     return spaced;
+                   },
+                   SignatureVerdict::Good, std::string(kList), 0},
+        InlineCase{"SecondSignedBlockIsNotRead", "user", kList,
+                   [](const std::string& b, const std::string& evil) { return b + evil; },
+                   SignatureVerdict::Good, std::string(kList), 9},
+        InlineCase{"OnlyTheFirstSignedBlockDecides", "user", kList,
+                   [](const std::string& b, const std::string& evil) { return evil + b; },
+                   SignatureVerdict::KeyMissing, std::string(kEvilLine), 10},
+        InlineCase{"ChecksumAlteredInsideTheSignedPart", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     std::string altered = b;
+                     altered[altered.find("ba7816bf") + 3] = '0';
+                     return altered;
+                   },
+                   SignatureVerdict::Bad, Tampered(std::string(kList)), 0},
+        InlineCase{"ByKeyNotInKeyringIsReadButNotChecked", "stranger", kList,
+                   [](const std::string& b, const std::string&) { return b; },
+                   SignatureVerdict::KeyMissing, std::string(kList), 0},
+        InlineCase{"ByteOrderMarkBeforeTheBeginLineIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) { return "\xEF\xBB\xBF" + b; },
+                   SignatureVerdict::Unreadable, "", 10},
+        InlineCase{"SignatureCutOffIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return b.substr(0, b.find("-----END"));
+                   },
+                   SignatureVerdict::Unreadable, "", 0},
+        InlineCase{"SignatureDamagedIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     std::string damaged = b;
+                     const size_t at =
+                         damaged.find("\n\n", damaged.find("-----BEGIN PGP SIGNATURE"));
+                     damaged.replace(at + 2, 8, "!!!!!!!!");
+                     return damaged;
+                   },
+                   SignatureVerdict::Unreadable, "", 0}),
     CaseName());
-
-TEST_F(SignedListTest, InlineListWhoseSignatureIsCutOffIsUnreadable) {
-  const std::string plain = WriteList();
-  const std::string signedList = temp_ / "CHECKSUM";
-  ASSERT_EQ(Shell(user_.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
-  const std::string bytes = ReadFileBytes(signedList);
-  WriteBytes(signedList, bytes.substr(0, bytes.find("-----END")));
-  const SignedList checked = Check(signedList);
-  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Unreadable);
-  EXPECT_EQ(checked.text, kList);
-}
 
 struct Ed25519Case {
   const char* name;
