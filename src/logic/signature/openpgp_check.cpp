@@ -1,12 +1,18 @@
 #include "signature/openpgp_check.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gpgme.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "os/files.h"
 
@@ -37,6 +43,67 @@ std::string UserGnupgHome() {
   if (home.back() != '/')
     home.push_back('/');
   return home;
+}
+
+// The system's words for an error number.
+std::string ErrorText(int error) {
+  char buffer[256];
+  return strerror_r(error, buffer, sizeof buffer);
+}
+
+// Why `path` cannot be opened for reading ("path: reason"); empty when it can, or when there is
+// nothing at `path`.
+std::string ReasonFileCannotBeRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  return errno == ENOENT ? std::string() : path + ": " + ErrorText(errno);
+}
+
+// The keyring files a GnuPG home names in its gpg.conf ("keyring FILE"): GnuPG reads them
+// besides its own, so a check does too. A name without a slash lies in the home.
+std::vector<std::string> KeyringsNamedInConf(const std::string& home) {
+  std::vector<std::string> named;
+  const std::optional<std::string> conf = platform::ReadWholeFile(home + "gpg.conf", 1u << 20);
+  if (!conf)
+    return named;
+  constexpr std::string_view kBlanks = " \t\r";
+  size_t start = 0;
+  while (start < conf->size()) {
+    size_t end = conf->find('\n', start);
+    if (end == std::string::npos)
+      end = conf->size();
+    std::string_view line = std::string_view(*conf).substr(start, end - start);
+    start = end + 1;
+    const size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+      continue;
+    line.remove_prefix(first);
+    line.remove_suffix(line.size() - (line.find_last_not_of(kBlanks) + 1));
+    if (!line.starts_with("keyring") || line.size() == 7 ||
+        kBlanks.find(line[7]) == std::string_view::npos)
+      continue;
+    std::string_view file = line.substr(7);
+    file.remove_prefix(file.find_first_not_of(kBlanks));
+    if (file.empty())
+      continue;
+    if (file.starts_with("~/")) {
+      const std::string user = platform::EnvironmentValue("HOME");
+      named.push_back(user + std::string(file.substr(1)));
+    } else {
+      named.push_back(file.find('/') == std::string_view::npos ? home + std::string(file)
+                                                               : std::string(file));
+    }
+  }
+  return named;
+}
+
+// Whether the bytes are a keybox file (GnuPG's pubring.kbx): it cannot be imported, only used
+// as the keyring of a home.
+bool IsKeybox(std::string_view bytes) {
+  return bytes.size() >= 12 && bytes.substr(8, 4) == "KBXf";
 }
 
 // A GnuPG home of its own for one check, removed with everything in it. Its path is short,
@@ -143,19 +210,48 @@ void CheckOpenPgpSignature(std::string_view signature, std::string_view signedTe
   check.reason = SignatureReason::EngineFailed;
   gpgme_check_version(nullptr);
   ThrowAwayHome home;
-  if (home.path().empty() || !home.Write("gpg.conf", kOfflineOptions))
+  if (home.path().empty())
     return;
+  std::string conf(kOfflineOptions);
   std::string keys;
+  // Why the user's keyring could not be read: the check still runs, without it, so that the
+  // signature's key id can be shown, but its verdict says so rather than "key missing".
+  std::string keyringProblem;
   if (keyringPath.empty()) {
     // Copies of the user's keyring: reading them is all this check does to the user's home.
     const std::string userHome = UserGnupgHome();
+    if (!userHome.empty()) {
+      const std::string folder = userHome.substr(0, userHome.size() - 1);
+      if (DIR* listing = opendir(folder.c_str()))
+        closedir(listing);
+      else
+        keyringProblem = folder + ": " + ErrorText(errno);
+    }
     for (const char* name : kKeyringFiles) {
-      if (userHome.empty())
+      if (userHome.empty() || !keyringProblem.empty())
         break;
       const std::optional<std::string> bytes =
           platform::ReadWholeFile(userHome + name, kMaxKeyringBytes);
+      if (!bytes && keyringProblem.empty())
+        keyringProblem = ReasonFileCannotBeRead(userHome + name);
       if (bytes && !home.Write(name, *bytes))
         return;
+    }
+    // Keyrings the user's gpg.conf adds, under names of their own in the throw-away home.
+    size_t count = 0;
+    for (const std::string& named : userHome.empty() || !keyringProblem.empty()
+                                        ? std::vector<std::string>()
+                                        : KeyringsNamedInConf(userHome)) {
+      const std::optional<std::string> bytes = platform::ReadWholeFile(named, kMaxKeyringBytes);
+      if (!bytes) {
+        if (keyringProblem.empty())
+          keyringProblem = ReasonFileCannotBeRead(named);
+        continue;
+      }
+      const std::string name = "named-keyring-" + std::to_string(++count);
+      if (!home.Write(name.c_str(), *bytes))
+        return;
+      conf += "keyring " + home.path() + "/" + name + "\n";
     }
   } else {
     const std::optional<std::string> bytes = platform::ReadWholeFile(keyringPath, kMaxKeyringBytes);
@@ -163,8 +259,16 @@ void CheckOpenPgpSignature(std::string_view signature, std::string_view signedTe
       check.reason = SignatureReason::NoKeyFile;
       return;
     }
-    keys = *bytes;
+    // A keybox is the home's keyring itself; anything else is imported.
+    if (IsKeybox(*bytes)) {
+      if (!home.Write("pubring.kbx", *bytes))
+        return;
+    } else {
+      keys = *bytes;
+    }
   }
+  if (!home.Write("gpg.conf", conf))
+    return;
 
   Context context;
   if (gpgme_new(&context.ctx) != GPG_ERR_NO_ERROR ||
@@ -215,6 +319,7 @@ void CheckOpenPgpSignature(std::string_view signature, std::string_view signedTe
       check.verdict = verdict;
       check.reason = reason;
       check.signer.clear();
+      check.signedAt = static_cast<int64_t>(one->timestamp);
       check.fingerprint = one->fpr != nullptr ? one->fpr : "";
       if (key != nullptr) {
         if (key->fpr != nullptr)
@@ -225,5 +330,9 @@ void CheckOpenPgpSignature(std::string_view signature, std::string_view signedTe
     }
     if (key != nullptr)
       gpgme_key_unref(key);
+  }
+  if (!keyringProblem.empty() && check.verdict == SignatureVerdict::KeyMissing) {
+    check.reason = SignatureReason::KeyringUnreadable;
+    check.reasonDetail = keyringProblem;
   }
 }
