@@ -151,6 +151,8 @@ Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
 // The signature warnings say what happened and what it means: they need more room than a
 // notice of one sentence.
 constexpr platform::Size kSignatureWarningSize{560, 230};
+// The room one signature file's line takes in the warning, wrapped once.
+constexpr int kSignatureLineHeight = 40;
 
 // The warning shown as a list is taken in, for the verdicts that say it is not authentic: the
 // worst of its signatures decides, and a revoked key is warned of as a bad signature is, since
@@ -419,9 +421,15 @@ bool VerifyWithList(const std::string& listPath) {
   KeepListSignature(checkedList, RowCount() > 0);
   // A list that is not its publisher's is said at once, before a job; its checksums are still
   // compared, since a user may want to know what else changed.
-  if (const char16_t* warning = SignatureWarningKey(checkedList))
-    ShowWarningNotice(LookupText(warning) + u"\\n\\n" + name + EachSignatureLines(checkedList.each),
-                      kSignatureWarningSize);
+  if (const char16_t* warning = SignatureWarningKey(checkedList)) {
+    // Each signature file's line may wrap once.
+    const int eachLines =
+        checkedList.each.size() > 1 ? static_cast<int>(checkedList.each.size()) : 0;
+    ShowWarningNotice(
+        LookupText(warning) + u"\\n\\n" + name + EachSignatureLines(checkedList.each),
+        platform::Size{kSignatureWarningSize.width,
+                       kSignatureWarningSize.height + kSignatureLineHeight * eachLines});
+  }
   bool confirmed = true;
   if (list->algorithmFromLength)
     list->algorithm = ConfirmedListAlgorithm(*list, confirmed);
