@@ -386,7 +386,8 @@ void FinishJob() {
   const VerdictCounts verdicts = CountVerdicts();
   const std::u16string signature =
       verdicts.expected > 0
-          ? SignatureSummaryLine(AppState.ListSignature, AppState.ListLinesOutsideSigned)
+          ? SignatureSummaryLine(AppState.ListSignature, AppState.ListLinesOutsideSigned,
+                                 AppState.ListSignatures)
           : std::u16string();
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(), RowCount(),

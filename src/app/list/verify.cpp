@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <span>
 #include <system_error>
 #include <unordered_map>
 
@@ -150,10 +151,14 @@ Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
 // The signature warnings say what happened and what it means: they need more room than a
 // notice of one sentence.
 constexpr platform::Size kSignatureWarningSize{560, 230};
+// The room one signature file's line takes in the warning, wrapped once.
+constexpr int kSignatureLineHeight = 40;
 
-// The warning shown as a list is taken in, for the verdicts that say it is not authentic.
-const char16_t* SignatureWarningKey(SignatureVerdict verdict) {
-  switch (verdict) {
+// The warning shown as a list is taken in, for the verdicts that say it is not authentic: the
+// worst of its signatures decides, and a revoked key is warned of as a bad signature is, since
+// whoever holds the key now could have signed.
+const char16_t* SignatureWarningKey(const SignedList& list) {
+  switch (list.check.verdict) {
     case SignatureVerdict::Bad:
       return u"tReqSIGBAD";
     case SignatureVerdict::Unreadable:
@@ -163,6 +168,10 @@ const char16_t* SignatureWarningKey(SignatureVerdict verdict) {
     case SignatureVerdict::GoodUntrusted:
     case SignatureVerdict::KeyMissing:
       break;
+  }
+  for (const SignatureCheck& check : list.each) {
+    if (check.reason == SignatureReason::KeyRevoked)
+      return u"tReqSIGREVOKED";
   }
   return nullptr;
 }
@@ -187,31 +196,80 @@ constexpr const char16_t* kReasonKeys[] = {
     nullptr,  // the signature file went away: "unreadable" says it
     u"tInfoSIGNOKEYFILE",
     u"tInfoSIGNOGNUPG",
+    nullptr,  // the keyring that cannot be read replaces the verdict's words
 };
 
 static_assert(std::size(kVerdictKeys) == static_cast<size_t>(SignatureVerdict::Unreadable) + 1);
-static_assert(std::size(kReasonKeys) == static_cast<size_t>(SignatureReason::EngineFailed) + 1);
+static_assert(std::size(kReasonKeys) ==
+              static_cast<size_t>(SignatureReason::KeyringUnreadable) + 1);
 
-// How much a verdict says against the lists in the window (in the order of SignatureVerdict).
-constexpr int kSeverityOfVerdict[] = {0, 1, 2, 3, 5, 4};
-static_assert(std::size(kSeverityOfVerdict) ==
-              static_cast<size_t>(SignatureVerdict::Unreadable) + 1);
-
-// Remembers what the signature of a list taken in said, for the job's summary. Rows of an
+// Remembers what the signatures of a list taken in said, for the job's summary. Rows of an
 // earlier list may still be there: the summary then tells the worst of the signatures, so that a
-// good list added after an altered one cannot hide it.
+// good list added after an altered one cannot hide it, and each signature file once.
 void KeepListSignature(const SignedList& list, bool rowsBefore) {
   const auto severity = [](const SignatureCheck& check) {
-    return kSeverityOfVerdict[static_cast<size_t>(check.verdict)];
+    return SignatureSeverity(check.verdict);
   };
   if (!rowsBefore) {
     AppState.ListSignature = list.check;
+    AppState.ListSignatures = list.each;
     AppState.ListLinesOutsideSigned = list.linesOutsideSigned;
     return;
   }
   if (severity(list.check) >= severity(AppState.ListSignature))
     AppState.ListSignature = list.check;
+  for (const SignatureCheck& check : list.each) {
+    const auto same = std::find_if(
+        AppState.ListSignatures.begin(), AppState.ListSignatures.end(),
+        [&](const SignatureCheck& kept) { return kept.signaturePath == check.signaturePath; });
+    if (same == AppState.ListSignatures.end())
+      AppState.ListSignatures.push_back(check);
+    else
+      *same = check;
+  }
   AppState.ListLinesOutsideSigned += list.linesOutsideSigned;
+}
+
+// The words for one signature's verdict: why, when the verdict needs it, and the day it was
+// signed, where a good signature vouches for it (an old list served again shows its old date).
+std::u16string VerdictWords(const SignatureCheck& check) {
+  const char16_t* verdictKey = kVerdictKeys[static_cast<size_t>(check.verdict)];
+  if (verdictKey == nullptr)
+    return {};
+  std::u16string words;
+  if (check.reason == SignatureReason::KeyringUnreadable)
+    words =
+        LookupTextFilled(u"tInfoSIGKEYRINGUNREADABLE", {platform::Utf8ToUtf16(check.reasonDetail)});
+  else if (check.verdict == SignatureVerdict::Good)
+    words = LookupTextFilled(verdictKey, {platform::Utf8ToUtf16(check.signer)});
+  else
+    words = LookupText(verdictKey);
+  if (const char16_t* reasonKey = kReasonKeys[static_cast<size_t>(check.reason)])
+    words += u" " + LookupText(reasonKey);
+  const bool vouched =
+      check.verdict == SignatureVerdict::Good || check.verdict == SignatureVerdict::GoodUntrusted;
+  if (vouched && check.signedAt > 0)
+    words += u", " + LookupTextFilled(u"tInfoSIGDATE",
+                                      {platform::Utf8ToUtf16(SignatureDateText(check.signedAt))});
+  return words;
+}
+
+// One line per signature file, when a list came with several (or the lists taken in had
+// several): its name, or its whole path when they lie in different folders, and its verdict.
+std::u16string EachSignatureLines(std::span<const SignatureCheck> each) {
+  std::u16string lines;
+  if (each.size() < 2)
+    return lines;
+  const std::string folder = FolderPart(each.front().signaturePath);
+  const bool oneFolder = std::all_of(each.begin(), each.end(), [&](const SignatureCheck& check) {
+    return FolderPart(check.signaturePath) == folder;
+  });
+  for (const SignatureCheck& check : each) {
+    const std::string shown =
+        oneFolder ? check.signaturePath.substr(folder.size()) : check.signaturePath;
+    lines += u"\\n" + platform::Utf8ToUtf16(shown) + u"\t" + VerdictWords(check);
+  }
+  return lines;
 }
 
 // A 40-digit OpenPGP fingerprint in groups of four, with a wider gap in the middle, as GnuPG and
@@ -261,15 +319,11 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
   return line;
 }
 
-std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOutsideSigned) {
-  const char16_t* verdictKey = kVerdictKeys[static_cast<size_t>(check.verdict)];
-  if (verdictKey == nullptr)
+std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOutsideSigned,
+                                    std::span<const SignatureCheck> each) {
+  const std::u16string verdict = VerdictWords(check);
+  if (verdict.empty())
     return {};
-  std::u16string verdict = check.verdict == SignatureVerdict::Good
-                               ? LookupTextFilled(verdictKey, {platform::Utf8ToUtf16(check.signer)})
-                               : LookupText(verdictKey);
-  if (const char16_t* reasonKey = kReasonKeys[static_cast<size_t>(check.reason)])
-    verdict += u" " + LookupText(reasonKey);
   std::u16string line = u"\\n" + LookupText(u"tInfoSIGNATURE") + u"\t" + verdict;
   // The key to compare with the publisher's page, unless the signature proved nothing at all.
   if (!check.fingerprint.empty() && check.verdict != SignatureVerdict::Bad &&
@@ -278,6 +332,7 @@ std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOu
         check.verdict == SignatureVerdict::Good ? u"tInfoSIGKEY" : u"tInfoSIGCOMPARE";
     line += u"\\n" + LookupText(label) + u"\t" + ShownKey(check.fingerprint);
   }
+  line += EachSignatureLines(each);
   if (linesOutsideSigned > 0)
     line += u"\\n" + CountLine(u"tInfoSIGOUTSIDE", linesOutsideSigned);
   return line;
@@ -349,6 +404,12 @@ bool VerifyWithList(const std::string& listPath) {
     // The entries come from the bytes whose signature was checked (a list without a signature
     // gave all of its bytes), so the file is read once.
     list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath));
+    // A list that looks signed but in which no signature could be checked gave no line at all.
+    if (list->entries.empty() && checkedList.check.verdict == SignatureVerdict::Unreadable) {
+      ShowWarningNotice(LookupText(u"tReqSIGNOSIGNEDTEXT") + u"\\n\\n" + name,
+                        kSignatureWarningSize);
+      return false;
+    }
     if (list->entries.empty())
       reason = u"tInfoLISTNOLINE";
   }
@@ -360,8 +421,15 @@ bool VerifyWithList(const std::string& listPath) {
   KeepListSignature(checkedList, RowCount() > 0);
   // A list that is not its publisher's is said at once, before a job; its checksums are still
   // compared, since a user may want to know what else changed.
-  if (const char16_t* warning = SignatureWarningKey(checkedList.check.verdict))
-    ShowWarningNotice(LookupText(warning) + u"\\n\\n" + name, kSignatureWarningSize);
+  if (const char16_t* warning = SignatureWarningKey(checkedList)) {
+    // Each signature file's line may wrap once.
+    const int eachLines =
+        checkedList.each.size() > 1 ? static_cast<int>(checkedList.each.size()) : 0;
+    ShowWarningNotice(
+        LookupText(warning) + u"\\n\\n" + name + EachSignatureLines(checkedList.each),
+        platform::Size{kSignatureWarningSize.width,
+                       kSignatureWarningSize.height + kSignatureLineHeight * eachLines});
+  }
   bool confirmed = true;
   if (list->algorithmFromLength)
     list->algorithm = ConfirmedListAlgorithm(*list, confirmed);

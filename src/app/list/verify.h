@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,11 +25,13 @@ struct VerdictCounts {
 // summary then stays exactly as it always was). Starts with the message dialog's line break.
 std::u16string VerificationSummaryLine(const VerdictCounts& counts);
 
-// The lines the job summary adds for the signature of the list taken in: its verdict, the key
-// (grouped as GnuPG prints fingerprints) and the lines outside an inline-signed list's signed
-// part. Empty when the list had no signature, so the summary stays as it always was. Starts with
-// the message dialog's line break.
-std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOutsideSigned);
+// The lines the job summary adds for the signatures of the lists taken in: the worst verdict
+// (`check`) with the day it was signed, the key (grouped as GnuPG prints fingerprints), one line
+// per signature file when there were several (`each`), and the lines outside an inline-signed
+// list's signed part. Empty when the list had no signature, so the summary stays as it always
+// was. Starts with the message dialog's line break.
+std::u16string SignatureSummaryLine(const SignatureCheck& check, int64_t linesOutsideSigned,
+                                    std::span<const SignatureCheck> each = {});
 
 // The verdicts of every row with an expected checksum (each row shows its own). Main thread,
 // after the worker has ended.

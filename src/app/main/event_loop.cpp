@@ -188,6 +188,7 @@ namespace {
 void AfterListEmptied() {
   platform::SetControlText(MainWindow, SourceField, u"");
   AppState.ListSignature = {};
+  AppState.ListSignatures.clear();
   AppState.ListLinesOutsideSigned = 0;
   SetEnabled({ClipboardButton, SaveButton, DeleteButton, DeleteAllButton, CalculateButton}, false);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "lang/catalogue.h"
 #include "signature/list_signature.h"
@@ -30,7 +31,8 @@ struct AppStateRecord {
   // What the signature of the last checksum list taken in said (kind None: it had none), and
   // how many lines of an inline-signed list lay outside its signed part. The job's summary
   // shows them; emptying the list forgets them.
-  SignatureCheck ListSignature;
+  SignatureCheck ListSignature;                // the worst of ListSignatures
+  std::vector<SignatureCheck> ListSignatures;  // each signature file checked, once
   int64_t ListLinesOutsideSigned = 0;
 
   // Language state.

@@ -326,8 +326,24 @@ std::string EscapedName(std::string_view name) {
   return escaped;
 }
 
-Algorithm ListAlgorithmOfName(std::string_view listFileName) {
+namespace {
+
+// The list's file name in lower case, without the suffix a signature of it adds.
+std::string ListNameWithoutSignature(std::string_view listFileName) {
   std::string name = LowerText(BaseName(listFileName));
+  for (const char* suffix : kSignatureSuffixes) {
+    if (name.size() > std::string_view(suffix).size() && EndsWith(name, suffix)) {
+      name.resize(name.size() - std::string_view(suffix).size());
+      break;
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+Algorithm ListAlgorithmOfName(std::string_view listFileName) {
+  std::string name = ListNameWithoutSignature(listFileName);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) {
     const std::string_view extension = std::string_view(name).substr(dot + 1);
@@ -356,7 +372,7 @@ Algorithm ListAlgorithmOfName(std::string_view listFileName) {
 }
 
 bool ListNameSaysBlake3(std::string_view listFileName) {
-  const std::string name = LowerText(BaseName(listFileName));
+  const std::string name = ListNameWithoutSignature(listFileName);
   std::string_view stem = name;
   if (EndsWith(stem, ".txt"))
     stem.remove_suffix(4);

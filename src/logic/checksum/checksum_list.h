@@ -11,8 +11,13 @@
 
 #include "checksum/algorithms.h"
 
+// The names a detached signature has beside its list ("LIST.gpg" ...), in the order they are
+// looked for. A list signed inline is often named so too ("sha256sums.asc").
+constexpr const char* kSignatureSuffixes[] = {".gpg", ".sign", ".asc", ".sig", ".minisig"};
+
 // The algorithm a list's file name suggests: ".md5", ".sha256", ".sha3-256", ".sfv", "SHA1SUMS",
-// "sha512sums.txt" ... None when the name says nothing.
+// "sha512sums.txt" ... None when the name says nothing. A signature's suffix after it is not
+// part of it ("sha256sums.asc", "SHA256SUMS.txt.sig").
 Algorithm ListAlgorithmOfName(std::string_view listFileName);
 
 // Whether the list's name says BLAKE3 (".b3", "B3SUMS", any name with "blake3"): its checksums

@@ -7,9 +7,11 @@
 
 #include "signature/list_signature.h"
 
-// Checks `signature` of `signedText` (detached), or, with `signedText` empty and `inlineBlock`
-// set, the cleartext-signed block. The keys are those of `keyringPath` when named, otherwise
-// copies of the user's keyring files (GNUPGHOME, else ~/.gnupg). Fills verdict, reason, signer
-// and fingerprint of `check`.
+// Checks `signature` of `signedText` (detached), or, with `verifiedText` given, the
+// cleartext-signed block `signature`: `verifiedText` then receives the plaintext GnuPG returns as
+// the text it checked the signature of (empty when it checked none). The keys are those of
+// `keyringPath` when named, otherwise copies of the user's keyring files (GNUPGHOME, else
+// ~/.gnupg). Fills verdict, reason, signer and fingerprint of `check`.
 void CheckOpenPgpSignature(std::string_view signature, std::string_view signedText,
-                           bool inlineBlock, const std::string& keyringPath, SignatureCheck& check);
+                           std::string* verifiedText, const std::string& keyringPath,
+                           SignatureCheck& check);

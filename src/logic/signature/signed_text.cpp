@@ -6,7 +6,10 @@
 namespace {
 
 constexpr std::string_view kBeginSigned = "-----BEGIN PGP SIGNED MESSAGE-----";
-constexpr std::string_view kBeginSignature = "-----BEGIN PGP SIGNATURE-----";
+constexpr std::string_view kArmourDashes = "-----";
+constexpr std::string_view kBeginArmour = "-----BEGIN ";
+constexpr std::string_view kEndArmour = "-----END ";
+constexpr std::string_view kPgpArmour = "-----BEGIN PGP ";
 constexpr std::string_view kEndSignature = "-----END PGP SIGNATURE-----";
 constexpr std::string_view kUntrustedComment = "untrusted comment:";
 constexpr std::string_view kTrustedComment = "trusted comment: ";
@@ -125,11 +128,54 @@ bool HasClearSignedMessage(std::string_view bytes) {
   return false;
 }
 
+bool HasOpenPgpArmour(std::string_view bytes) {
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  while (cursor.Next(line, start)) {
+    if (line.find(kPgpArmour) != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
+int64_t NonBlankLines(std::string_view bytes) {
+  LineCursor cursor{bytes};
+  std::string_view line;
+  size_t start = 0;
+  int64_t count = 0;
+  while (cursor.Next(line, start)) {
+    if (!IsBlank(line))
+      ++count;
+  }
+  return count;
+}
+
+std::string ListTextOfVerifiedPlaintext(std::string_view plaintext) {
+  std::string text;
+  text.reserve(plaintext.size() + 1);
+  LineCursor cursor{plaintext};
+  std::string_view line;
+  size_t start = 0;
+  while (cursor.Next(line, start)) {
+    text.append(TrimmedEnd(line));
+    text.push_back('\n');
+  }
+  return text;
+}
+
 std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
   enum class Part { Before, Headers, Text, Signature, After };
   ClearSignedText found;
   Part part = Part::Before;
   size_t blockStart = 0;
+  // After the signed text: GnuPG reads armour after armour for signatures, so the block runs to
+  // the last END PGP SIGNATURE line before another signed message. Lines between armours are
+  // in the block, but nothing signed them.
+  bool inArmour = false;
+  size_t blockEnd = 0;
+  int64_t outsideInBlock = 0;
+  int64_t outsideAfterLastEnd = 0;
   LineCursor cursor{bytes};
   std::string_view line;
   size_t start = 0;
@@ -150,18 +196,29 @@ std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
           part = Part::Text;
         break;
       case Part::Text:
-        if (trimmed == kBeginSignature) {
+        // A signed line that starts with a dash is written with "- " before it, so a line that
+        // starts with an armour line's dashes (of any armour) ends the signed text, as GnuPG
+        // ends it.
+        if (trimmed.starts_with(kArmourDashes)) {
           part = Part::Signature;
-          break;
+          inArmour = true;
         }
-        // A signed line that starts with a dash is written with "- " before it.
-        found.text.append(trimmed.starts_with("- ") ? trimmed.substr(2) : trimmed);
-        found.text.push_back('\n');
         break;
       case Part::Signature:
-        if (trimmed == kEndSignature) {
+        if (trimmed == kBeginSigned) {
           part = Part::After;
-          found.block = std::string(bytes.substr(blockStart, cursor.at - blockStart));
+          ++found.linesOutside;
+        } else if (trimmed.starts_with(kBeginArmour)) {
+          inArmour = true;
+        } else if (trimmed.starts_with(kEndArmour)) {
+          inArmour = false;
+          if (trimmed == kEndSignature) {
+            blockEnd = cursor.at;
+            outsideInBlock += outsideAfterLastEnd;
+            outsideAfterLastEnd = 0;
+          }
+        } else if (!inArmour && !trimmed.empty()) {
+          ++outsideAfterLastEnd;
         }
         break;
       case Part::After:
@@ -172,10 +229,10 @@ std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes) {
   }
   if (part == Part::Before)
     return std::nullopt;
-  if (part != Part::After) {
-    found.signatureMissing = true;
-    found.block = std::string(bytes.substr(blockStart));
-  }
+  found.linesOutside += outsideInBlock + outsideAfterLastEnd;
+  found.signatureMissing = blockEnd == 0;
+  found.block = std::string(bytes.substr(
+      blockStart, found.signatureMissing ? std::string_view::npos : blockEnd - blockStart));
   return found;
 }
 

@@ -9,16 +9,17 @@
 #include <string>
 #include <string_view>
 
-// A list signed inline ("-----BEGIN PGP SIGNED MESSAGE-----"): the text that was signed, and the
-// whole block (armour lines included) that the signature check is given, so that both come from
-// the same bytes.
+// A list signed inline ("-----BEGIN PGP SIGNED MESSAGE-----"): where its signed block lies, so
+// that GnuPG is given the block and nothing else. The list's lines are never read from here: only
+// from the text GnuPG returns as the one it verified (ListTextOfVerifiedPlaintext).
 struct ClearSignedText {
-  // What the signature covers: dash-escapes removed and trailing spaces and tabs cut from each
-  // line (they are not signed, so an attacker could add them), each line ending in a line feed.
-  std::string text;
-  std::string block;  // from the BEGIN line to the END PGP SIGNATURE line, with its line end
-  // Non-blank lines before the block or after it, and from any further block: nothing signed
-  // them, so nothing of them is read.
+  // From the BEGIN line to the last END PGP SIGNATURE line before any further signed message,
+  // with its line end. The signed text ends, as GnuPG ends it, at the first line that starts
+  // with an armour line's five dashes (of any armour), and GnuPG then reads every armour that
+  // follows for signatures: all of it lies inside the block.
+  std::string block;
+  // Non-blank lines before the block or after it, between its armours, and from any further
+  // block: nothing signed them, so nothing of them is read.
   int64_t linesOutside = 0;
   // The block has its text but no complete signature after it (cut off or damaged).
   bool signatureMissing = false;
@@ -26,8 +27,18 @@ struct ClearSignedText {
 
 // Whether the bytes hold a cleartext-signed message: a line that is exactly the BEGIN line.
 bool HasClearSignedMessage(std::string_view bytes);
+// Whether any line holds an OpenPGP armour line ("-----BEGIN PGP "), wherever it starts in the
+// line: a list that looks signed but whose block cannot be handed to GnuPG as it is (a
+// byte-order mark or blanks before the BEGIN line) must not be read as an unsigned list.
+bool HasOpenPgpArmour(std::string_view bytes);
 // The first signed block of `bytes`; nothing when there is no BEGIN line.
 std::optional<ClearSignedText> ReadClearSignedText(std::string_view bytes);
+// The list's text from the plaintext GnuPG returned for a verified cleartext signature: each
+// line ending in a line feed, without the carriage return, spaces and tabs at its end (the
+// signature does not cover them, so an attacker could add them to a file's name).
+std::string ListTextOfVerifiedPlaintext(std::string_view plaintext);
+// Non-blank lines of `bytes`.
+int64_t NonBlankLines(std::string_view bytes);
 
 // Ed25519 keys and signatures as minisign and signify write them: an "untrusted comment:" line,
 // then one base64 line.

@@ -61,16 +61,19 @@ constexpr const char* kHelpText =
     "      --relative-to-list\n"
     "                        names in a list are relative to the list's folder\n"
     "      --signature[=FILE]\n"
-    "                        first check the list's signature: FILE, else the one the\n"
-    "                        list holds (OpenPGP or signify inline) or one beside it\n"
-    "                        (LIST.gpg, .sign, .asc, .sig, .minisig); the verdict goes\n"
-    "                        to standard error, and anything but a good signature by a\n"
-    "                        key you hold fails\n"
+    "                        first check the list's signature: FILE, else every one\n"
+    "                        the list holds (OpenPGP or signify inline) and beside it\n"
+    "                        (LIST.gpg, .sign, .asc, .sig, .minisig); the worst verdict\n"
+    "                        (BAD, then unreadable, then not checked, then good) goes\n"
+    "                        to standard error with a line per signature file, and\n"
+    "                        anything but a good signature by a key you hold fails.\n"
+    "                        Of a list signed inline only the lines the signature was\n"
+    "                        verified over are read\n"
     "      --keyring=FILE    check signatures with the keys in FILE (exported OpenPGP\n"
-    "                        keys, or a minisign or signify public key) instead of your\n"
-    "                        GnuPG keyring or a .pub beside the list; implies\n"
-    "                        --signature. Keys are never fetched and your GnuPG home is\n"
-    "                        only read\n"
+    "                        keys, a keybox such as pubring.kbx, or a minisign or\n"
+    "                        signify public key) instead of your GnuPG keyring or a\n"
+    "                        .pub beside the list; implies --signature. Keys are never\n"
+    "                        fetched and your GnuPG home is only read\n"
     "\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
@@ -419,6 +422,22 @@ std::optional<SignedList> CheckSignature(const CliOptions& options, const std::s
     const size_t end = std::min(message.find('\n', start), message.size());
     PrintMessage(prefix + message.substr(start, end - start));
     start = end + 1;
+  }
+  // Several signatures: the worst said above, then each file's own verdict.
+  if (checkedList.each.size() > 1) {
+    for (const SignatureCheck& check : checkedList.each) {
+      const std::string each = SignatureMessage(check);
+      PrintMessage(prefix + check.signaturePath.substr(check.signaturePath.rfind('/') + 1) + ": " +
+                   each.substr(0, each.find('\n')));
+    }
+  }
+  for (const SignatureCheck& check : checkedList.each) {
+    if (check.reason == SignatureReason::KeyRevoked) {
+      PrintMessage(prefix +
+                   "WARNING: the signing key has been revoked: the signature could be "
+                   "forged by whoever holds the key now");
+      break;
+    }
   }
   if (checkedList.linesOutsideSigned > 0)
     PrintMessage(prefix + Plural(checkedList.linesOutsideSigned, "line", "lines") +

@@ -248,6 +248,7 @@ constexpr ReasonText kReasonTexts[] = {
     {SignatureReason::NoSignatureFile, "the signature file cannot be read"},
     {SignatureReason::NoKeyFile, "no public key beside the list: name one with --keyring"},
     {SignatureReason::EngineFailed, "GnuPG could not be run"},
+    {SignatureReason::KeyringUnreadable, ""},  // replaces the verdict's words
 };
 
 }  // namespace
@@ -258,6 +259,8 @@ std::string SignatureMessage(const SignatureCheck& check) {
     if (row.verdict == check.verdict)
       text = row.text;
   }
+  if (check.reason == SignatureReason::KeyringUnreadable)
+    text = "signature NOT checked: your keyring cannot be read: " + check.reasonDetail;
   // A user id is text its key's owner chose: a control character in it must not reach the
   // terminal as one.
   if (check.verdict == SignatureVerdict::Good && !check.signer.empty()) {
@@ -270,9 +273,14 @@ std::string SignatureMessage(const SignatureCheck& check) {
     }
   }
   for (const ReasonText& row : kReasonTexts) {
-    if (row.reason == check.reason && row.reason != SignatureReason::None)
+    if (row.reason == check.reason && *row.text != '\0')
       text += std::string(" (") + row.text + ")";
   }
+  // The day a good signature vouches for: a list served again long after shows its old date.
+  if ((check.verdict == SignatureVerdict::Good ||
+       check.verdict == SignatureVerdict::GoodUntrusted) &&
+      check.signedAt > 0)
+    text += ", signed " + SignatureDateText(check.signedAt);
   if (check.verdict == SignatureVerdict::KeyMissing && check.reason == SignatureReason::None &&
       (check.kind == SignatureKind::OpenPgpDetached || check.kind == SignatureKind::OpenPgpInline))
     text += " (import the publisher's key or name it with --keyring; keys are never fetched)";

@@ -3,6 +3,7 @@
 // (none when the list has no signature). Keys are made by GnuPG in a throw-away GNUPGHOME.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +95,7 @@ class SignedListWindowTest : public MainWindowTest {
     ASSERT_FALSE(publisher_.fingerprint.empty());
     ASSERT_FALSE(stranger_.fingerprint.empty());
     AppState.StringTable[u"tInfoSIGGOOD"] = u"signed by %1";
+    AppState.StringTable[u"tInfoSIGDATE"] = u"on %1";
     temp.WriteFile("dl/abc", "abc");
     temp.WriteFile("dl/empty", "");
     list = temp.WriteFile("dl/SHA256SUMS", kList);
@@ -118,6 +120,12 @@ class SignedListWindowTest : public MainWindowTest {
     return line;
   }
 
+  // The words of a good signature made today by the publisher.
+  static std::u16string SignedToday() {
+    return u"signed by Demo Publisher <releases@example.org>, on " +
+           platform::Utf8ToUtf16(SignatureDateText(time(nullptr)));
+  }
+
   static Home publisher_;
   static Home stranger_;
   TempFolder temp;
@@ -134,8 +142,8 @@ TEST_F(SignedListWindowTest, GoodSignatureNamesTheSignerAndKeyInTheSummary) {
   EXPECT_TRUE(ShownMessageDialogs().empty());
   const std::u16string summary = RunJobForSummary();
   EXPECT_NE(summary.find(FixtureText(u"tInfoVERIFIED") + u"\t2 "), std::u16string::npos);
-  EXPECT_TRUE(summary.ends_with(SignatureLine(u"signed by Demo Publisher <releases@example.org>",
-                                              u"tInfoSIGKEY", publisher_.fingerprint)))
+  EXPECT_TRUE(summary.ends_with(
+      SignatureLine(SignedToday().c_str(), u"tInfoSIGKEY", publisher_.fingerprint)))
       << platform::Utf16ToUtf8(summary);
 }
 
@@ -181,9 +189,9 @@ TEST_F(SignedListWindowTest, InlineSignedListGivesOnlyItsSignedRowsAndCountsTheO
   EXPECT_EQ(RowCount(), 2);
   const std::u16string summary = RunJobForSummary();
   EXPECT_NE(summary.find(FixtureText(u"tInfoVERIFIED") + u"\t2 "), std::u16string::npos);
-  EXPECT_TRUE(summary.ends_with(SignatureLine(u"signed by Demo Publisher <releases@example.org>",
-                                              u"tInfoSIGKEY", publisher_.fingerprint) +
-                                u"\\n" + FixtureText(u"tInfoSIGOUTSIDE") + u"\t1"))
+  EXPECT_TRUE(summary.ends_with(
+      SignatureLine(SignedToday().c_str(), u"tInfoSIGKEY", publisher_.fingerprint) + u"\\n" +
+      FixtureText(u"tInfoSIGOUTSIDE") + u"\t1"))
       << platform::Utf16ToUtf8(summary);
 }
 
@@ -206,7 +214,11 @@ TEST_F(SignedListWindowTest, GoodListAddedAfterAnAlteredOneCannotHideIt) {
   ASSERT_EQ(Shell(publisher_.Gpg() + "--detach-sign -o " + second + ".gpg " + second), 0);
   ASSERT_TRUE(VerifyWithList(second));
   const std::u16string summary = RunJobForSummary();
-  EXPECT_TRUE(summary.ends_with(SignatureLine(FixtureText(u"tInfoSIGBAD").c_str(), nullptr, "")))
+  // The worst first, then each list's signature by its whole path: they lie in two folders.
+  EXPECT_TRUE(summary.ends_with(SignatureLine(FixtureText(u"tInfoSIGBAD").c_str(), nullptr, "") +
+                                u"\\n" + platform::Utf8ToUtf16(list) + u".gpg\t" +
+                                FixtureText(u"tInfoSIGBAD") + u"\\n" +
+                                platform::Utf8ToUtf16(second) + u".gpg\t" + SignedToday()))
       << platform::Utf16ToUtf8(summary);
 }
 
@@ -217,6 +229,84 @@ TEST_F(SignedListWindowTest, EmptiedListForgetsTheSignature) {
   DispatchEvent({platform::EventKind::Control, MainWindow, DeleteAllButton, {}});
   ASSERT_EQ(RowCount(), 0);
   EXPECT_EQ(AppState.ListSignature.verdict, SignatureVerdict::None);
+}
+
+TEST_F(SignedListWindowTest, EverySignatureBesideTheListHasALineUnderTheWorstVerdict) {
+  Sign(publisher_, "--detach-sign", list + ".gpg");
+  Sign(stranger_, "--detach-sign --armor", list + ".asc");
+  ClearShownMessageDialogs();
+  ASSERT_TRUE(VerifyWithList(list));
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_TRUE(summary.ends_with(SignatureLine(FixtureText(u"tInfoSIGKEYMISSING").c_str(),
+                                              u"tInfoSIGCOMPARE", stranger_.fingerprint) +
+                                u"\\nSHA256SUMS.gpg\t" + SignedToday() + u"\\nSHA256SUMS.asc\t" +
+                                FixtureText(u"tInfoSIGKEYMISSING")))
+      << platform::Utf16ToUtf8(summary);
+}
+
+TEST_F(SignedListWindowTest, BadSignatureAmongGoodOnesIsWarnedOfWithEachFile) {
+  Sign(publisher_, "--detach-sign", list + ".sign");
+  const std::string other = temp.WriteFile("dl/other", "not the list\n");
+  ASSERT_EQ(Shell(publisher_.Gpg() + "--detach-sign --armor -o " + list + ".asc " + other), 0);
+  ClearShownMessageDialogs();
+  ScriptMessageDialogAnswers({0});
+  ASSERT_TRUE(VerifyWithList(list));
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text,
+            FixtureText(u"tReqSIGBAD") + u"\\n\\nSHA256SUMS\\nSHA256SUMS.sign\t" + SignedToday() +
+                u"\\nSHA256SUMS.asc\t" + FixtureText(u"tInfoSIGBAD"));
+}
+
+TEST_F(SignedListWindowTest, RevokedKeyIsWarnedOfBeforeTheJob) {
+  Home revoked = MakeHome("Revoked Publisher <gone@example.org>");
+  ASSERT_EQ(Shell(revoked.Gpg() + "--detach-sign -o " + list + ".gpg " + list), 0);
+  const std::string revocation = revoked.path + "/openpgp-revocs.d/" + revoked.fingerprint + ".rev";
+  ASSERT_EQ(Shell("sed 's/^:-----/-----/' " + revocation + " | " + revoked.Gpg() + "--import"), 0);
+  ASSERT_EQ(Shell(revoked.Gpg() + "--export | " + publisher_.Gpg() + "--import"), 0);
+  RemoveHome(revoked);
+  ClearShownMessageDialogs();
+  ScriptMessageDialogAnswers({0});
+  ASSERT_TRUE(VerifyWithList(list));
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, FixtureText(u"tReqSIGREVOKED") + u"\\n\\nSHA256SUMS");
+  ASSERT_EQ(Shell(publisher_.Gpg() + "--delete-keys --yes " + revoked.fingerprint), 0);
+}
+
+TEST_F(SignedListWindowTest, LinesSmuggledAfterAnotherArmourLineGiveNoRow) {
+  const std::string signedList = temp.path() + "dl/CHECKSUM";
+  ASSERT_EQ(Shell(publisher_.Gpg() + "--clearsign -o " + signedList + ".part " + list), 0);
+  const std::string genuine = ReadFileBytes(signedList + ".part");
+  const size_t signature = genuine.find("-----BEGIN PGP SIGNATURE-----");
+  // The construction: the signature line renamed, the attacker's line after the copy.
+  WriteBytes(signedList, genuine.substr(0, signature) + "-----BEGIN PGP MESSAGE-----" +
+                             genuine.substr(signature + 29) +
+                             "0000000000000000000000000000000000000000000000000000000000000000  "
+                             "abc\n" +
+                             genuine.substr(signature));
+  ClearShownMessageDialogs();
+  ASSERT_TRUE(VerifyWithList(signedList));
+  EXPECT_TRUE(ShownMessageDialogs().empty());
+  ASSERT_EQ(RowCount(), 2);
+  const std::u16string summary = RunJobForSummary();
+  EXPECT_NE(
+      summary.find(FixtureText(u"tInfoVERIFIED") + u"\t2 " + FixtureText(u"tInfoMATCH") + u", 0 "),
+      std::u16string::npos)
+      << platform::Utf16ToUtf8(summary);
+  EXPECT_TRUE(summary.ends_with(u"\\n" + FixtureText(u"tInfoSIGOUTSIDE") + u"\t1"))
+      << platform::Utf16ToUtf8(summary);
+}
+
+TEST_F(SignedListWindowTest, ListThatLooksSignedButCannotBeCheckedGivesNoRow) {
+  const std::string signedList = temp.path() + "dl/CHECKSUM";
+  ASSERT_EQ(Shell(publisher_.Gpg() + "--clearsign -o " + signedList + ".part " + list), 0);
+  WriteBytes(signedList, "\xEF\xBB\xBF" + ReadFileBytes(signedList + ".part"));
+  ClearShownMessageDialogs();
+  ScriptMessageDialogAnswers({0});
+  EXPECT_FALSE(VerifyWithList(signedList));
+  EXPECT_EQ(RowCount(), 0);
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, FixtureText(u"tReqSIGNOSIGNEDTEXT") + u"\\n\\nCHECKSUM");
 }
 
 struct SummaryCase {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "checksum/file_checksum.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -309,6 +310,34 @@ TEST(ChecksumListReader, AlgorithmOfListNames) {
   for (const auto& [name, algorithm] : cases)
     EXPECT_EQ(ListAlgorithmOfName(name), algorithm) << name;
 }
+
+struct SignedListNameCase {
+  const char* name;
+  const char* fileName;
+  Algorithm algorithm;
+  bool blake3;
+};
+
+class SignedListNameTest : public testing::TestWithParam<SignedListNameCase> {};
+
+TEST_P(SignedListNameTest, SignatureSuffixDoesNotHideTheAlgorithm) {
+  EXPECT_EQ(ListAlgorithmOfName(GetParam().fileName), GetParam().algorithm);
+  EXPECT_EQ(ListNameSaysBlake3(GetParam().fileName), GetParam().blake3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SignedListNameTest,
+    testing::Values(
+        SignedListNameCase{"ClearsignedSums", "sha256sums.asc", Algorithm::Sha256, false},
+        SignedListNameCase{"TextListSigned", "/x/SHA512SUMS.txt.sig", Algorithm::Sha512, false},
+        SignedListNameCase{"BinarySignature", "SHA1SUMS.gpg", Algorithm::Sha1, false},
+        SignedListNameCase{"SignSuffix", "release.iso.md5.sign", Algorithm::Md5, false},
+        SignedListNameCase{"MinisignSuffix", "SHA3-256SUMS.MINISIG", Algorithm::Sha3_256, false},
+        SignedListNameCase{"Blake3Signed", "B3SUMS.asc", Algorithm::None, true},
+        SignedListNameCase{"OnlyOneSuffixIsTaken", "sha256sums.asc.asc", Algorithm::None, false},
+        SignedListNameCase{"SuffixAloneIsNoName", ".asc", Algorithm::None, false},
+        SignedListNameCase{"UnsignedNameSaysNothing", "notes.asc", Algorithm::None, false}),
+    CaseName());
 
 TEST(ChecksumListReader, MalformedLineNumbersAreBoundedButCounted) {
   std::string bytes;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
@@ -236,62 +239,155 @@ TEST_F(SignedListTest, UsersGnupgHomeIsNeverChanged) {
   EXPECT_EQ(Snapshot(user_.path), before);
 }
 
+constexpr std::string_view kEvilLine =
+    "0000000000000000000000000000000000000000000000000000000000000000  abc.iso\n";
+
+// The lines of `bytes` from the one that is exactly `from` to the end.
+std::string FromLine(const std::string& bytes, std::string_view from) {
+  const size_t at = bytes.find("\n" + std::string(from) + "\n");
+  return at == std::string::npos ? std::string() : bytes.substr(at + 1);
+}
+
+// The attack on GnuPG's reading: `bytes` with its signature line replaced by `armour`, the
+// attacker's line, then the genuine signature again. GnuPG still finds the signature good (it
+// ends the signed text at the armour line), so only what it returns may be read.
+std::string Smuggled(const std::string& bytes, std::string_view armour) {
+  const std::string signature = FromLine(bytes, "-----BEGIN PGP SIGNATURE-----");
+  const std::string head = bytes.substr(0, bytes.size() - signature.size());
+  return head + std::string(armour) + "\n" + FromLine(signature, "") + std::string(kEvilLine) +
+         signature;
+}
+
+std::string WithCarriageReturns(const std::string& bytes) {
+  std::string crlf;
+  for (const char c : bytes) {
+    if (c == '\n')
+      crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
+// How the attacker (or a mirror) changes the clearsigned list before the user reads it; the
+// stranger's clearsigned list of kEvilLine comes as `evil`.
+using Construction = std::string (*)(const std::string& bytes, const std::string& evil);
+
 struct InlineCase {
   const char* name;
-  const char* before;  // lines put before the signed block
-  const char* after;   // and after it
-  bool tamper;         // one checksum digit changed inside the block
+  const char* signer;  // "user" or "stranger"
+  std::string_view signedList;
+  Construction construct;
   SignatureVerdict verdict;
+  std::string text;  // what is read of the list: never a line nothing verified
   int64_t linesOutside;
 };
 
 class InlineOpenPgpTest : public SignedListTest, public testing::WithParamInterface<InlineCase> {};
 
-TEST_P(InlineOpenPgpTest, OnlyTheSignedTextIsRead) {
+TEST_P(InlineOpenPgpTest, OnlyTheTextGnupgVerifiedIsRead) {
   const InlineCase& c = GetParam();
-  const std::string plain = WriteList();
+  const std::string plain = WriteList(c.signedList);
   const std::string signedList = temp_ / "CHECKSUM";
-  ASSERT_EQ(Shell(user_.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
-  std::string bytes = ReadFileBytes(signedList);
-  if (c.tamper) {
-    const size_t at = bytes.find("ba7816bf");
-    bytes[at] = 'c';
-  }
-  WriteBytes(signedList, c.before + bytes + c.after);
+  const GnupgHome& signer = std::string_view(c.signer) == "user" ? user_ : stranger_;
+  ASSERT_EQ(Shell(signer.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
+  const std::string evilPlain = temp_.WriteFile("evil", kEvilLine);
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --clearsign -o " + evilPlain + ".asc " + evilPlain), 0);
+  WriteBytes(signedList, c.construct(ReadFileBytes(signedList), ReadFileBytes(evilPlain + ".asc")));
   const SignedList checked = Check(signedList);
   EXPECT_EQ(checked.check.kind, SignatureKind::OpenPgpInline);
   EXPECT_EQ(checked.check.verdict, c.verdict);
+  EXPECT_EQ(checked.text, c.text);
   EXPECT_EQ(checked.linesOutsideSigned, c.linesOutside);
-  std::string expected(kList);
-  if (c.tamper)
-    expected[0] = 'c';
-  EXPECT_EQ(checked.text, expected);
   if (c.verdict == SignatureVerdict::Good) {
     EXPECT_EQ(checked.check.fingerprint, user_.fingerprint);
   }
 }
 
+// A list whose lines start with dashes: GnuPG escapes them as it signs.
+constexpr std::string_view kDashedList =
+    "-----BEGIN PGP SIGNATURE-----\n"
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  -abc.iso\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, InlineOpenPgpTest,
     testing::Values(
-        InlineCase{"Good", "", "", false, SignatureVerdict::Good, 0},
-        InlineCase{"LinesOutsideTheSignedPart",
-                   "0000000000000000000000000000000000000000000000000000000000000000  evil.iso\n",
-                   "1111111111111111111111111111111111111111111111111111111111111111  evil2.iso\n",
-                   false, SignatureVerdict::Good, 2},
-        InlineCase{"ChecksumAlteredInsideTheSignedPart", "", "", true, SignatureVerdict::Bad, 0}),
+        InlineCase{"Good", "user", kList,
+                   [](const std::string& b, const std::string&) { return b; },
+                   SignatureVerdict::Good, std::string(kList), 0},
+        InlineCase{"LinesOutsideTheSignedPart", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return std::string(kEvilLine) + b + std::string(kEvilLine);
+                   },
+                   SignatureVerdict::Good, std::string(kList), 2},
+        InlineCase{"MessageArmourLineSmugglesLinesBeforeTheSignature", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return Smuggled(b, "-----BEGIN PGP MESSAGE-----");
+                   },
+                   SignatureVerdict::Good, std::string(kList), 1},
+        InlineCase{"PublicKeyArmourLineSmugglesLines", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return Smuggled(b, "-----BEGIN PGP PUBLIC KEY BLOCK-----");
+                   },
+                   SignatureVerdict::Good, std::string(kList), 1},
+        InlineCase{"EndArmourLineSmugglesLines", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return Smuggled(b, "-----END PGP MESSAGE-----");
+                   },
+                   SignatureVerdict::Good, std::string(kList), 1},
+        InlineCase{"ArmourLineWithLinesInsteadOfASignatureIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     const std::string signature = FromLine(b, "-----BEGIN PGP SIGNATURE-----");
+                     return b.substr(0, b.size() - signature.size()) +
+                            "-----BEGIN PGP MESSAGE-----\n" + std::string(kEvilLine) + signature;
+                   },
+                   SignatureVerdict::Unreadable, "", 0},
+        InlineCase{"CarriageReturnLineEnds", "user", kList,
+                   [](const std::string& b, const std::string&) { return WithCarriageReturns(b); },
+                   SignatureVerdict::Good, std::string(kList), 0},
+        InlineCase{"DashEscapedLinesAreUnescaped", "user", kDashedList,
+                   [](const std::string& b, const std::string&) { return b; },
+                   SignatureVerdict::Good, std::string(kDashedList), 0},
+        InlineCase{"BlanksAddedAfterANameAreNotRead", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     std::string spaced = b;
+                     spaced.insert(spaced.find("abc.iso") + 7, "  \t");
+                     return spaced;
+                   },
+                   SignatureVerdict::Good, std::string(kList), 0},
+        InlineCase{"SecondSignedBlockIsNotRead", "user", kList,
+                   [](const std::string& b, const std::string& evil) { return b + evil; },
+                   SignatureVerdict::Good, std::string(kList), 9},
+        InlineCase{"OnlyTheFirstSignedBlockDecides", "user", kList,
+                   [](const std::string& b, const std::string& evil) { return evil + b; },
+                   SignatureVerdict::KeyMissing, std::string(kEvilLine), 10},
+        InlineCase{"ChecksumAlteredInsideTheSignedPart", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     std::string altered = b;
+                     altered[altered.find("ba7816bf") + 3] = '0';
+                     return altered;
+                   },
+                   SignatureVerdict::Bad, Tampered(std::string(kList)), 0},
+        InlineCase{"ByKeyNotInKeyringIsReadButNotChecked", "stranger", kList,
+                   [](const std::string& b, const std::string&) { return b; },
+                   SignatureVerdict::KeyMissing, std::string(kList), 0},
+        InlineCase{"ByteOrderMarkBeforeTheBeginLineIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) { return "\xEF\xBB\xBF" + b; },
+                   SignatureVerdict::Unreadable, "", 10},
+        InlineCase{"SignatureCutOffIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     return b.substr(0, b.find("-----END"));
+                   },
+                   SignatureVerdict::Unreadable, "", 0},
+        InlineCase{"SignatureDamagedIsUnreadable", "user", kList,
+                   [](const std::string& b, const std::string&) {
+                     std::string damaged = b;
+                     const size_t at =
+                         damaged.find("\n\n", damaged.find("-----BEGIN PGP SIGNATURE"));
+                     damaged.replace(at + 2, 8, "!!!!!!!!");
+                     return damaged;
+                   },
+                   SignatureVerdict::Unreadable, "", 0}),
     CaseName());
-
-TEST_F(SignedListTest, InlineListWhoseSignatureIsCutOffIsUnreadable) {
-  const std::string plain = WriteList();
-  const std::string signedList = temp_ / "CHECKSUM";
-  ASSERT_EQ(Shell(user_.Gpg() + " --clearsign -o " + signedList + " " + plain), 0);
-  const std::string bytes = ReadFileBytes(signedList);
-  WriteBytes(signedList, bytes.substr(0, bytes.find("-----END")));
-  const SignedList checked = Check(signedList);
-  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Unreadable);
-  EXPECT_EQ(checked.text, kList);
-}
 
 struct Ed25519Case {
   const char* name;
@@ -308,7 +404,7 @@ class Ed25519Test : public SignedListTest, public testing::WithParamInterface<Ed
 TEST_P(Ed25519Test, KeyNamedByTheUserVerifiesAndKeyBesideTheListOnlyShowsWhoSigned) {
   const Ed25519Case& c = GetParam();
   const std::string tool = c.tool;
-  const bool minisign = tool.rfind("minisign", 0) == 0;
+  const bool minisign = tool.starts_with("minisign");
   const std::string keys = temp_.MakeFolder("keys") + "/";
   const std::string list = WriteList();
   std::string checked = list;
@@ -325,6 +421,12 @@ TEST_P(Ed25519Test, KeyNamedByTheUserVerifiesAndKeyBesideTheListOnlyShowsWhoSign
       checked = temp_ / "SHA256.sig";
       ASSERT_EQ(Shell("signify-openbsd -S -e -s " + keys + "k.sec -m " + list + " -x " + checked),
                 0);
+    } else if (tool == "signify-embedded-beside") {
+      // OpenBSD's "SHA256" beside its "SHA256.sig", which holds the same lines after the
+      // signature.
+      ASSERT_EQ(
+          Shell("signify-openbsd -S -e -s " + keys + "k.sec -m " + list + " -x " + list + ".sig"),
+          0);
     } else {
       ASSERT_EQ(
           Shell("signify-openbsd -S -s " + keys + "k.sec -m " + list + " -x " + list + ".sig"), 0);
@@ -391,7 +493,163 @@ INSTANTIATE_TEST_SUITE_P(
                     SignatureKind::SignifyInline, SignatureVerdict::GoodUntrusted,
                     SignatureReason::KeyBesideList},
         Ed25519Case{"SignifyEmbeddedListAltered", "signify-embedded", "named", "list",
-                    SignatureKind::SignifyInline, SignatureVerdict::Bad, SignatureReason::None}),
+                    SignatureKind::SignifyInline, SignatureVerdict::Bad, SignatureReason::None},
+        Ed25519Case{"SignifyEmbeddedBesideTheListNamedKey", "signify-embedded-beside", "named", "",
+                    SignatureKind::Signify, SignatureVerdict::Good, SignatureReason::None},
+        Ed25519Case{"SignifyEmbeddedBesideTheListKeyBeside", "signify-embedded-beside", "beside",
+                    "", SignatureKind::Signify, SignatureVerdict::GoodUntrusted,
+                    SignatureReason::KeyBesideList},
+        Ed25519Case{"SignifyEmbeddedBesideAnotherList", "signify-embedded-beside", "named", "list",
+                    SignatureKind::Signify, SignatureVerdict::Bad, SignatureReason::None},
+        Ed25519Case{"SignifyEmbeddedBesideTheListNoKey", "signify-embedded-beside", "none", "",
+                    SignatureKind::Signify, SignatureVerdict::KeyMissing,
+                    SignatureReason::NoKeyFile}),
     CaseName());
+
+// Several signatures beside one list: what each signer did, and the verdict that must decide.
+struct SeveralCase {
+  const char* name;
+  // For each signature file: its suffix, who signs ("user", "stranger") and what ("list",
+  // "other": another file, as a stray or forged signature is).
+  std::vector<std::array<const char*, 3>> signatures;
+  SignatureVerdict worst;
+};
+
+class SeveralSignaturesTest : public SignedListTest,
+                              public testing::WithParamInterface<SeveralCase> {};
+
+TEST_P(SeveralSignaturesTest, EverySignatureIsCheckedAndTheWorstDecides) {
+  const SeveralCase& c = GetParam();
+  const std::string list = WriteList();
+  const std::string other = temp_.WriteFile("other.txt", "not the list\n");
+  for (const auto& [suffix, signer, what] : c.signatures) {
+    const GnupgHome& home = std::string_view(signer) == "user" ? user_ : stranger_;
+    const std::string armour = std::string_view(suffix) == ".asc" ? " --armor" : "";
+    ASSERT_EQ(Shell(home.Gpg() + " --detach-sign" + armour + " -o " + list + suffix + " " +
+                    (std::string_view(what) == "list" ? list : other)),
+              0);
+  }
+  const SignedList checked = Check(list);
+  EXPECT_EQ(checked.check.verdict, c.worst);
+  ASSERT_EQ(checked.each.size(), c.signatures.size());
+  for (const SignatureCheck& each : checked.each)
+    EXPECT_LE(SignatureSeverity(each.verdict), SignatureSeverity(checked.check.verdict));
+  EXPECT_EQ(checked.text, kList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SeveralSignaturesTest,
+    testing::Values(SeveralCase{"AllGood",
+                                {{".gpg", "user", "list"}, {".asc", "user", "list"}},
+                                SignatureVerdict::Good},
+                    SeveralCase{"GoodSignDoesNotHideBadAsc",
+                                {{".sign", "user", "list"}, {".asc", "user", "other"}},
+                                SignatureVerdict::Bad},
+                    SeveralCase{"UnknownKeyGpgDoesNotHideBadAsc",
+                                {{".gpg", "stranger", "list"}, {".asc", "user", "other"}},
+                                SignatureVerdict::Bad},
+                    SeveralCase{"UnknownKeyIsWorseThanGood",
+                                {{".gpg", "user", "list"}, {".sig", "stranger", "list"}},
+                                SignatureVerdict::KeyMissing}),
+    CaseName());
+
+TEST_F(SignedListTest, StrayBadSigDoesNotHideAGoodMinisig) {
+  const std::string list = WriteList();
+  const std::string keys = temp_.MakeFolder("keys") + "/";
+  ASSERT_EQ(Shell("minisign -G -W -p " + keys + "k.pub -s " + keys + "k.sec"), 0);
+  ASSERT_EQ(Shell("minisign -S -s " + keys + "k.sec -m " + list), 0);
+  const std::string other = temp_.WriteFile("other.txt", "not the list\n");
+  ASSERT_EQ(Shell(user_.Gpg() + " --detach-sign -o " + list + ".sig " + other), 0);
+  const SignedList checked = Check(list, {"", ""});
+  ASSERT_EQ(checked.each.size(), 2u);
+  EXPECT_EQ(checked.each[0].verdict, SignatureVerdict::Bad);
+  EXPECT_EQ(checked.each[1].kind, SignatureKind::Minisign);
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Bad);
+}
+
+TEST(SignatureSeverity, BadOverUnreadableOverNotCheckedOverGood) {
+  const SignatureVerdict order[] = {SignatureVerdict::None,          SignatureVerdict::Good,
+                                    SignatureVerdict::GoodUntrusted, SignatureVerdict::KeyMissing,
+                                    SignatureVerdict::Unreadable,    SignatureVerdict::Bad};
+  for (size_t at = 1; at < std::size(order); ++at)
+    EXPECT_LT(SignatureSeverity(order[at - 1]), SignatureSeverity(order[at]));
+}
+
+TEST_F(SignedListTest, MissingGnupgHomeIsAKeyringThatCannotBeRead) {
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(user_.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  const std::string missing = temp_ / "no-such-home";
+  setenv("GNUPGHOME", missing.c_str(), 1);
+  const SignedList checked = Check(list);
+  setenv("GNUPGHOME", user_.path.c_str(), 1);
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::KeyMissing);
+  EXPECT_EQ(checked.check.reason, SignatureReason::KeyringUnreadable);
+  EXPECT_EQ(checked.check.reasonDetail, missing + ": No such file or directory");
+  EXPECT_EQ(checked.check.fingerprint, user_.fingerprint);  // what the user can look for
+}
+
+TEST_F(SignedListTest, KeyringNamedInGpgConfIsUsed) {
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --export -o " + user_.path + "/publishers.gpg"), 0);
+  WriteBytes(user_.path + "/gpg.conf", "keyring publishers.gpg\n");
+  const SignedList checked = Check(list);
+  std::filesystem::remove(user_.path + "/gpg.conf");
+  std::filesystem::remove(user_.path + "/publishers.gpg");
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Good);
+  EXPECT_EQ(checked.check.signer, "Other Publisher <other@example.org>");
+}
+
+TEST_F(SignedListTest, NamedKeyboxIsUsedAsTheKeyring) {
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(stranger_.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  const SignedList checked = Check(list, {"", stranger_.path + "/pubring.kbx"});
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Good);
+  EXPECT_EQ(checked.check.fingerprint, stranger_.fingerprint);
+}
+
+TEST_F(SignedListTest, GoodSignatureTellsTheDayItWasSigned) {
+  const std::string list = WriteList();
+  const int64_t before = time(nullptr);
+  ASSERT_EQ(Shell(user_.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  const int64_t after = time(nullptr);
+  const SignedList checked = Check(list);
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Good);
+  EXPECT_GE(checked.check.signedAt, before);
+  EXPECT_LE(checked.check.signedAt, after);
+  EXPECT_EQ(SignatureDateText(1796126400), "2026-12-01");  // 2026-12-01 12:00 UTC
+}
+
+TEST_F(SignedListTest, MinisignTellsTheDayOfItsTrustedTimestamp) {
+  const std::string list = WriteList();
+  const std::string keys = temp_.MakeFolder("keys") + "/";
+  ASSERT_EQ(Shell("minisign -G -W -p " + keys + "k.pub -s " + keys + "k.sec"), 0);
+  // The trusted comment as minisign writes it by default, with a timestamp of 2026-12-01.
+  ASSERT_EQ(Shell("minisign -S -s " + keys + "k.sec -m " + list +
+                  " -t 'timestamp:1796126400\tfile:SHA256SUMS\thashed'"),
+            0);
+  const SignedList checked = Check(list, {"", keys + "k.pub"});
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::Good);
+  EXPECT_EQ(SignatureDateText(checked.check.signedAt), "2026-12-01");
+  // A comment of the publisher's own says no date.
+  ASSERT_EQ(Shell("minisign -S -s " + keys + "k.sec -m " + list + " -t 'release 1.0'"), 0);
+  EXPECT_EQ(Check(list, {"", keys + "k.pub"}).check.signedAt, 0);
+}
+
+TEST_F(SignedListTest, SignatureByRevokedKeyIsGoodButNotVerified) {
+  GnupgHome revoked;
+  revoked.Make("Revoked Publisher <gone@example.org>");
+  const std::string list = WriteList();
+  ASSERT_EQ(Shell(revoked.Gpg() + " --detach-sign -o " + list + ".gpg " + list), 0);
+  // The revocation GnuPG made with the key, its first colon taken away, as gpg's own note says.
+  const std::string revocation = revoked.path + "/openpgp-revocs.d/" + revoked.fingerprint + ".rev";
+  ASSERT_EQ(Shell("sed 's/^:-----/-----/' " + revocation + " | " + revoked.Gpg() + " --import"), 0);
+  const std::string keyring = temp_ / "revoked.gpg";
+  ASSERT_EQ(Shell(revoked.Gpg() + " --export -o " + keyring), 0);
+  const SignedList checked = Check(list, {"", keyring});
+  revoked.Remove();
+  EXPECT_EQ(checked.check.verdict, SignatureVerdict::GoodUntrusted);
+  EXPECT_EQ(checked.check.reason, SignatureReason::KeyRevoked);
+}
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 struct ClearSignedCase {
   const char* name;
   std::string_view bytes;
-  std::string_view text;  // what the signature covers
+  std::string_view block;  // what GnuPG is given
   int64_t linesOutside;
   bool signatureMissing;
 };
@@ -20,11 +20,11 @@ constexpr std::string_view kSignatureBlock =
 
 class ClearSignedTextTest : public testing::TestWithParam<ClearSignedCase> {};
 
-TEST_P(ClearSignedTextTest, GivesOnlyTheSignedTextAndCountsWhatLiesOutside) {
+TEST_P(ClearSignedTextTest, GivesTheWholeBlockGnupgReadsAndCountsWhatLiesOutside) {
   const ClearSignedCase& c = GetParam();
   const std::optional<ClearSignedText> read = ReadClearSignedText(c.bytes);
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->text, c.text);
+  EXPECT_EQ(read->block, c.block);
   EXPECT_EQ(read->linesOutside, c.linesOutside);
   EXPECT_EQ(read->signatureMissing, c.signatureMissing);
 }
@@ -37,6 +37,12 @@ const std::string kDashEscaped =
 const std::string kOutside = std::string("cccc  evil.iso\n\n-----BEGIN PGP SIGNED MESSAGE-----\n") +
                              "Hash: SHA256\n\naaaa  a.iso\n" + std::string(kSignatureBlock) +
                              "dddd  evil2.iso\n";
+// Another armour line ends the signed text as GnuPG ends it, and GnuPG reads every armour after
+// it for signatures: all of them are in the block, and a line between them is outside.
+const std::string kOtherArmour =
+    std::string("-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\naaaa  a.iso\n") +
+    "-----BEGIN PGP MESSAGE-----\n\niQEz\n=abcd\n-----END PGP SIGNATURE-----\neeee  evil.iso\n" +
+    std::string(kSignatureBlock);
 // A second signed block (say, signed by whoever altered the mirror) is outside the first.
 const std::string kTwoBlocks = kPlain + kPlain;
 const std::string kCutOff = std::string("-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n") +
@@ -44,14 +50,16 @@ const std::string kCutOff = std::string("-----BEGIN PGP SIGNED MESSAGE-----\nHas
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ClearSignedTextTest,
-    testing::Values(ClearSignedCase{"Plain", kPlain, "aaaa  a.iso\nbbbb  b.iso\n", 0, false},
+    testing::Values(ClearSignedCase{"Plain", kPlain, kPlain, 0, false},
                     ClearSignedCase{"DashEscapedWithCarriageReturnsAndTrailingBlanks", kDashEscaped,
-                                    "-----BEGIN PGP SIGNATURE-----\n--x\naaaa  a.iso\n", 0, false},
-                    ClearSignedCase{"LinesBeforeAndAfterTheBlock", kOutside, "aaaa  a.iso\n", 2,
-                                    false},
-                    ClearSignedCase{"SecondSignedBlockIsOutside", kTwoBlocks,
-                                    "aaaa  a.iso\nbbbb  b.iso\n", 8, false},
-                    ClearSignedCase{"SignatureCutOff", kCutOff, "aaaa  a.iso\n", 0, true}),
+                                    kDashEscaped, 0, false},
+                    ClearSignedCase{
+                        "LinesBeforeAndAfterTheBlock", kOutside,
+                        std::string_view(kOutside).substr(16, kOutside.size() - 16 - 16), 2, false},
+                    ClearSignedCase{"OtherArmourLineEndsTheTextInsideTheBlock", kOtherArmour,
+                                    kOtherArmour, 1, false},
+                    ClearSignedCase{"SecondSignedBlockIsOutside", kTwoBlocks, kPlain, 8, false},
+                    ClearSignedCase{"SignatureCutOff", kCutOff, kCutOff, 0, true}),
     CaseName());
 
 TEST(ClearSignedText, ListWithoutTheBeginLineIsNotSignedInline) {
@@ -60,12 +68,34 @@ TEST(ClearSignedText, ListWithoutTheBeginLineIsNotSignedInline) {
   EXPECT_TRUE(HasClearSignedMessage(kPlain));
 }
 
-TEST(ClearSignedText, BlockIsWhatTheSignatureCheckIsGiven) {
-  const std::optional<ClearSignedText> read = ReadClearSignedText(kOutside);
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->block, kOutside.substr(kOutside.find("-----BEGIN PGP SIGNED"),
-                                         kOutside.find("dddd") - kOutside.find("-----BEGIN")));
+TEST(ClearSignedText, ArmourAnywhereInALineLooksSigned) {
+  EXPECT_TRUE(HasOpenPgpArmour("\xEF\xBB\xBF-----BEGIN PGP SIGNED MESSAGE-----\n"));
+  EXPECT_TRUE(HasOpenPgpArmour("aaaa  a.iso\n  -----BEGIN PGP SIGNATURE-----\n"));
+  EXPECT_FALSE(HasOpenPgpArmour("aaaa  a.iso\n-----BEGIN CERTIFICATE-----\n"));
 }
+
+struct PlaintextCase {
+  const char* name;
+  std::string_view plaintext;  // as GnuPG returns it
+  std::string_view text;       // the list's text read from it
+};
+
+class VerifiedPlaintextTest : public testing::TestWithParam<PlaintextCase> {};
+
+TEST_P(VerifiedPlaintextTest, KeepsWholeLinesWithoutTheBlanksNoSignatureCovers) {
+  EXPECT_EQ(ListTextOfVerifiedPlaintext(GetParam().plaintext), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VerifiedPlaintextTest,
+    testing::Values(PlaintextCase{"Empty", "", ""},
+                    PlaintextCase{"LastLineWithoutLineFeed", "aaaa  a.iso\nbbbb  b.iso",
+                                  "aaaa  a.iso\nbbbb  b.iso\n"},
+                    PlaintextCase{"CarriageReturns", "aaaa  a.iso\r\nbbbb  b.iso\r\n",
+                                  "aaaa  a.iso\nbbbb  b.iso\n"},
+                    PlaintextCase{"TrailingBlanksAfterAName", "aaaa  a.iso \t\n", "aaaa  a.iso\n"},
+                    PlaintextCase{"BlankLinesKept", "aaaa  a.iso\n\n", "aaaa  a.iso\n\n"}),
+    CaseName());
 
 struct Base64Case {
   const char* name;

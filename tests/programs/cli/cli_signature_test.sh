@@ -13,6 +13,7 @@ cleanup() {
   gpgconf --homedir "$publisher" --kill all 2>/dev/null
   gpgconf --homedir "$stranger" --kill all 2>/dev/null
   gpgconf --homedir "$work/gpg-odd" --kill all 2>/dev/null
+  gpgconf --homedir "$work/gpg-revoked" --kill all 2>/dev/null
   # The agents may still be writing as they end.
   for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$work" 2>/dev/null && break; sleep 0.2; done
 }
@@ -155,6 +156,103 @@ run signify "$cli" -c --keyring signify.pub SHA256.sig
 expect_rc signify 0 "signify embedded"
 expect_gnu_out signify SHA256SUMS "signify embedded"
 expect_err signify "good signature" "signify embedded"
+
+# --- inline: lines GnuPG did not verify are never read ----------------------------------------
+# The signature line renamed to another armour line, the attacker's line after it, then the
+# genuine signature again: GnuPG ends the signed text at the armour line and still says good.
+planted="0000000000000000000000000000000000000000000000000000000000000000  abc.iso"
+{ sed '0,/^-----BEGIN PGP SIGNATURE-----$/s//-----BEGIN PGP MESSAGE-----/' CHECKSUM.signed
+  echo "$planted"
+  sed -n '/^-----BEGIN PGP SIGNATURE-----$/,$p' CHECKSUM.signed; } >smuggled.asc
+run smuggled "$cli" -c --signature smuggled.asc
+expect_rc smuggled 0 "line smuggled after another armour line"
+expect_gnu_out smuggled SHA256SUMS "line smuggled after another armour line"
+expect_err smuggled "1 line outside the signed part ignored" "line smuggled after another armour line"
+# A byte-order mark before the BEGIN line: GnuPG finds no signed data, so nothing is read.
+{ printf '\357\273\277'; cat CHECKSUM.signed; } >marked.asc
+run marked "$cli" -c --signature marked.asc
+expect_rc marked 1 "byte-order mark before the signed message"
+expect_err marked "signature cannot be read" "byte-order mark before the signed message"
+[ -s "$work/marked.out" ] && fail "lines of an unverifiable list were checked: $(cat "$work/marked.out")"
+
+# --- several signatures beside one list: each is checked, the worst decides -------------------
+gpg_in "$publisher" --detach-sign -o SHA256SUMS.sign SHA256SUMS
+gpg_in "$publisher" --detach-sign --armor -o SHA256SUMS.asc abc.iso
+run several "$cli" -c --signature SHA256SUMS
+expect_rc several 1 "good .sign beside a bad .asc"
+expect_err several "SHA256SUMS: BAD signature" "good .sign beside a bad .asc"
+expect_err several "SHA256SUMS: SHA256SUMS.sign: good signature by Demo Publisher" "good .sign beside a bad .asc"
+expect_err several "SHA256SUMS: SHA256SUMS.asc: BAD signature" "good .sign beside a bad .asc"
+rm SHA256SUMS.sign SHA256SUMS.asc
+
+# --- the day of a good signature --------------------------------------------------------------
+gpg_in "$publisher" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
+run dated "$cli" -c --signature SHA256SUMS
+expect_rc dated 0 "signing day"
+grep -qE "good signature by Demo Publisher <releases@example.org>, signed [0-9]{4}-[0-9]{2}-[0-9]{2}$" \
+  "$work/dated.err" || fail "signing day: not told in: $(cat "$work/dated.err")"
+
+# --- keyring faults are named as what they are -------------------------------------------------
+run nohome env GNUPGHOME="$work/no-such-home" "$cli" -c --signature SHA256SUMS
+expect_rc nohome 1 "missing GnuPG home"
+expect_err nohome "your keyring cannot be read: $work/no-such-home: No such file or directory" \
+  "missing GnuPG home"
+grep -q "not at hand" "$work/nohome.err" && fail "missing GnuPG home called a missing key"
+# Another user than the home's owner (CI runs as root): the home cannot be opened.
+shared="$(mktemp -d /tmp/ss.XXXXXX)"
+chmod 755 "$shared"
+cp SHA256SUMS SHA256SUMS.gpg abc.iso empty.iso "$shared/"
+chmod 644 "$shared"/*
+run denied env -C "$shared" GNUPGHOME="$publisher" HOME="$shared" \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" -c --signature SHA256SUMS
+rm -rf "$shared"
+expect_rc denied 1 "GnuPG home of another user"
+expect_err denied "your keyring cannot be read: $publisher: Permission denied" \
+  "GnuPG home of another user"
+# A keyring named by a "keyring" line of gpg.conf is read as GnuPG reads it.
+gpg_in "$stranger" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
+gpg_in "$stranger" --export -o "$work/stranger-keys.gpg"
+echo "keyring $work/stranger-keys.gpg" >"$publisher/gpg.conf"
+run conf "$cli" -c --signature SHA256SUMS
+rm "$publisher/gpg.conf"
+expect_rc conf 0 "keyring named in gpg.conf"
+expect_err conf "good signature by Someone Else <else@example.org>" "keyring named in gpg.conf"
+# A keybox (pubring.kbx) named with --keyring.
+run keybox "$cli" -c --keyring "$stranger/pubring.kbx" SHA256SUMS
+expect_rc keybox 0 "--keyring pubring.kbx"
+expect_err keybox "good signature by Someone Else <else@example.org>" "--keyring pubring.kbx"
+
+# --- a revoked key is warned of ---------------------------------------------------------------
+revoked="$work/gpg-revoked"
+mkdir -m 700 "$revoked"
+gpg_in "$revoked" --quick-gen-key 'Gone Publisher <gone@example.org>' ed25519 sign never || fail "gpg key"
+gpg_in "$revoked" --detach-sign -o SHA256SUMS.gpg SHA256SUMS
+revoked_fingerprint="$(fingerprint_of "$revoked")"
+sed 's/^:-----/-----/' "$revoked/openpgp-revocs.d/$revoked_fingerprint.rev" | gpg_in "$revoked" --import
+gpg_in "$revoked" --armor --export -o revoked.asc
+gpgconf --homedir "$revoked" --kill all
+run revoked "$cli" -c --keyring revoked.asc SHA256SUMS
+expect_rc revoked 1 "revoked key"
+expect_err revoked "the key has been revoked" "revoked key"
+expect_err revoked "WARNING: the signing key has been revoked" "revoked key"
+rm SHA256SUMS.gpg
+
+# --- signify's embedded form beside the list it signs (OpenBSD's SHA256 and SHA256.sig) --------
+cp SHA256SUMS SHA256
+signify-openbsd -S -e -s signify.sec -m SHA256 -x SHA256.sig 2>/dev/null || fail "signify signature"
+mkdir keys && mv signify.pub keys/
+run embedded_named "$cli" -c --keyring keys/signify.pub SHA256
+expect_rc embedded_named 0 "SHA256 beside its embedded SHA256.sig"
+expect_err embedded_named "SHA256: good signature" "SHA256 beside its embedded SHA256.sig"
+cp keys/signify.pub .
+run embedded_beside "$cli" -c --signature SHA256
+expect_rc embedded_beside 1 "SHA256 beside its embedded SHA256.sig, key beside"
+expect_err embedded_beside "good signature, but NOT verified (the public key lies beside the list" \
+  "SHA256 beside its embedded SHA256.sig, key beside"
+alter_first_checksum SHA256
+run embedded_other "$cli" -c --keyring keys/signify.pub SHA256
+expect_rc embedded_other 1 "SHA256 changed after signing"
+expect_err embedded_other "BAD signature" "SHA256 changed after signing"
 
 # --- usage ----------------------------------------------------------------------------------
 run usage "$cli" --signature abc.iso
