@@ -75,6 +75,22 @@ std::string ListFormText(ListForm form, const std::string& listFolder, LeftOut& 
                            listFolder);
 }
 
+// What a failed save tells: always the truth about the file on disk, and where the results are.
+// The two longer texts get the room they need in every language.
+struct SaveFailureNotice {
+  std::u16string text;
+  std::optional<platform::Size> size;
+};
+SaveFailureNotice SaveFailure(const std::string& name, const platform::FileWriteResult& written) {
+  constexpr platform::Size kLongNotice{560, 250};
+  if (written.outcome == platform::FileWriteOutcome::Damaged)
+    return {LookupTextFilled(u"tReqSAVEDAMAGED", {platform::Utf8ToUtf16(name)}), kLongNotice};
+  if (!written.refusedLink.empty())
+    return {LookupTextFilled(u"tReqSAVELINK", {platform::Utf8ToUtf16(written.refusedLink)}),
+            kLongNotice};
+  return {LookupText(u"tReqSAVEERROR"), std::nullopt};
+}
+
 }  // namespace
 
 void CopyResults() {
@@ -106,13 +122,15 @@ void SaveResults() {
   platform::SetWindowEnabled(MainWindow, false);
   if (!HasExtension(platform::Utf8ToUtf16(name)))
     name += asList ? "." + platform::Utf16ToUtf8(ListFileExtension()) : ".txt";
-  // Written beside the target and renamed over it, so a failure leaves any old file whole. Names
+  // Written beside the target and renamed over it, so a failure leaves any old file whole (in a
+  // folder that takes no new file, rewritten in place only once the room is reserved). Names
   // keep their own bytes, so each saved line names a file that exists, as other checksum tools
   // on this system write them.
   LeftOut leftOut;
   const std::string content = asList ? ListFormText(kListForms[listForm], FolderPart(name), leftOut)
                                      : ListResultText(ResultPathForm::NativeBytes);
-  const bool saved = platform::WriteFileAtomically(name, content);
+  const platform::FileWriteResult written = platform::WriteFileSafely(name, content);
+  const bool saved = written.outcome == platform::FileWriteOutcome::Written;
   platform::SetWindowEnabled(MainWindow, true);
   const std::pair<const char16_t*, int64_t> leftOutLines[] = {
       {u"tInfoERRORCALCULATE", leftOut.failed},
@@ -128,6 +146,8 @@ void SaveResults() {
   }
   if (saved && !leftOutText.empty())
     ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqSAVELEFTOUT") + u"\\n" + leftOutText);
-  if (!saved)
-    ShowWarningNotice(LookupText(u"tReqSAVEERROR"));
+  if (!saved) {
+    const SaveFailureNotice notice = SaveFailure(name, written);
+    ShowWarningNotice(notice.text, notice.size);
+  }
 }

@@ -35,6 +35,8 @@ inline constexpr const char16_t* kTextKeys[] = {
     u"tReqSAVEDATA",
     u"tReqSAVEPATTERN",
     u"tReqSAVEERROR",
+    u"tReqSAVEDAMAGED",
+    u"tReqSAVELINK",
     u"tReqCLIPBOARD",
     u"tReqDELETE",
     u"tReqDELETEALL",
@@ -150,5 +152,6 @@ inline constexpr const char16_t* kMessageDialogKeys[] = {
     u"tReqINPROGRESSQUIT", u"tReqCLIPBOARD",   u"tReqSAVEERROR",       u"tReqFINISHED",
     u"tReqCANCELLED",      u"tReqLISTERROR",   u"tReqLISTUNSUPPORTED", u"tReqLISTSKIPPED",
     u"tReqNOTCHECKSUM",    u"tReqEXPECTEDSET", u"tReqNOMATCH",         u"tReqMATCHFOUND",
-    u"tReqSAVELEFTOUT",    u"tReqSIGBAD",      u"tReqSIGUNREADABLE",
+    u"tReqSAVELEFTOUT",    u"tReqSIGBAD",      u"tReqSIGUNREADABLE",   u"tReqSAVEDAMAGED",
+    u"tReqSAVELINK",
 };

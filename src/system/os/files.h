@@ -87,16 +87,31 @@ bool PageInMemory(int fd, int64_t offset);
 // A file whose size already exceeds the limit is refused before anything is read.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
+// What a write left on disk.
+enum class FileWriteOutcome {
+  Written,    // the new content, whole
+  Unchanged,  // nothing was changed: a file that was there is as it was
+  Damaged,    // a rewrite in place failed after its first byte: neither old nor new content
+};
+struct FileWriteResult {
+  FileWriteOutcome outcome = FileWriteOutcome::Unchanged;
+  bool inPlace = false;     // the folder took no new file, so the file itself was rewritten
+  std::string refusedLink;  // a symbolic link of another user on the way: not followed
+};
+
 // Writes `content` to `path` so that the old file survives any failure: a temporary file in
 // the same folder is written, flushed to disk and renamed over the target. Keeps the target's
-// permissions (and its owner where allowed). A symbolic link at `path` stays a link: the file it
-// points to is replaced, but a link in a sticky folder every user may write is followed only
-// when it belongs to this user or to the folder's owner (as the kernel's protected-symlinks rule
-// has it). A target the user may not write (a "read-only" file), a folder or any other
-// non-regular file is refused. When only the folder refuses (a writable file in a folder the
-// user may not write), the file is rewritten in place. Temporary files that a killed writer of
-// this user left for the same target are removed first. False (the old file untouched where the
-// rename was possible, no temporary file left) on any failure.
+// permissions (and its owner where allowed). A symbolic link at `path` stays a link and the file
+// it points to is replaced, but only a link of this user or of root is followed (as the kernel's
+// protected-symlinks rule has it in shared sticky folders, here in every folder); another user's
+// link is refused and named in the result. A target the user may not write (a "read-only"
+// file), a folder or any other non-regular file is refused. When only the folder refuses (a
+// writable file in a folder the user may not write), the file is rewritten in place: room for
+// the new content is reserved first, and where it cannot be, nothing is written; a failure
+// after the first byte leaves the file damaged and says so. Temporary files that a killed
+// writer of this user left for the same target are removed first; none is left behind.
+FileWriteResult WriteFileSafely(const std::string& path, std::string_view content);
+// WriteFileSafely for callers that need only to know whether the new content is there.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Whether WriteFileAtomically(path, ...) may be expected to succeed: the target is a regular
