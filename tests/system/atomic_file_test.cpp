@@ -1,5 +1,6 @@
 #include "os/atomic_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -444,6 +445,66 @@ TEST_F(AtomicFile, InPlaceWriteFailingPartWaySaysTheFileIsDamaged) {
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(after->substr(0, 1024), std::string(1024, 'n'));
   EXPECT_EQ(after->substr(1024), std::string(65536 - 1024, 'o'));
+}
+
+// A rewrite in place killed at any moment (as "kill -9" or a crash would) never leaves the file
+// cut short: the new content covers the old one from the start, and the old length stays until
+// the whole new content is in. Cutting the file first would leave it empty or half-written.
+TEST_F(AtomicFile, InPlaceWriterKilledMidWriteNeverCutsTheFileShort) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  TempFolder scratch;
+  const std::string folder = scratch / "results";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string file = folder + "/Checksum.txt";
+  const std::string old(size_t{160} << 20, 'o');
+  const std::string fresh(size_t{128} << 20, 'n');
+  int kills = 0;
+  for (int attempt = 0; attempt < 10 && kills == 0; ++attempt) {
+    WriteBytes(file, old);
+    SetModeAndOwner(file, 0644, kSaver);
+    const int reader = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kSaver, kSaver, kSaver) != 0 ||
+          setresuid(kSaver, kSaver, kSaver) != 0) {
+        _exit(2);
+      }
+      _exit(platform::WriteFileSafely(file, fresh).outcome == platform::FileWriteOutcome::Written
+                ? 0
+                : 1);
+    }
+    // Kill it as soon as the first new byte shows.
+    char first = 'o';
+    int status = 0;
+    bool ended = false;
+    while (first == 'o' && !ended) {
+      if (pread(reader, &first, 1, 0) != 1)
+        first = 'o';
+      ended = waitpid(writer, &status, WNOHANG) == writer;
+    }
+    close(reader);
+    if (!ended) {
+      kill(writer, SIGKILL);
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    }
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "could not become the saver";
+    if (WIFSIGNALED(status))
+      ++kills;
+    const std::optional<std::string> after = ReadBytes(file);
+    ASSERT_TRUE(after.has_value());
+    if (*after == fresh)
+      continue;
+    ASSERT_EQ(after->size(), old.size()) << "the file was cut short";
+    const size_t newBytes = after->find_first_not_of('n');
+    ASSERT_NE(newBytes, std::string::npos);
+    EXPECT_EQ(after->find_first_not_of('o', newBytes), std::string::npos)
+        << "the old content is not whole after the new bytes";
+  }
+  EXPECT_GT(kills, 0) << "no writer was caught mid-write";
 }
 
 }  // namespace
