@@ -4,8 +4,8 @@
 # left unchanged; a symbolic link planted by a third user is not followed, and the warning names
 # it. Needs root to mount a small disk and to hand files to other users (as CI runs).
 source "$(dirname "$0")/lib.sh"
-if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
-  echo "SKIP: needs root and setpriv to run the program as another user"
+if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null || ! command -v xclip >/dev/null; then
+  echo "SKIP: needs root, setpriv and xclip to run the program as another user and read its warning"
   exit 77
 fi
 start_x
