@@ -507,4 +507,44 @@ TEST_F(AtomicFile, InPlaceWriterKilledMidWriteNeverCutsTheFileShort) {
   EXPECT_GT(kills, 0) << "no writer was caught mid-write";
 }
 
+// The hook before a rewrite in place runs only there, once the room is reserved and before the
+// first byte, while the old content is still whole; an atomic write never calls it.
+TEST_F(AtomicFile, HookBeforeARewriteInPlaceRunsOnlyThereBeforeTheFirstByte) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  const struct {
+    const char* label;
+    mode_t folderMode;  // root owns the folder
+    int calls;
+  } cases[] = {
+      {"folder that takes no new file: rewritten in place", 0755, 1},
+      {"folder the saver may write: atomic", 0777, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder scratch;
+    const std::string folder = scratch / "results";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/Checksum.txt";
+    WriteBytes(file, "old content");
+    SetModeAndOwner(file, 0644, kSaver);
+    SetModeAndOwner(folder, c.folderMode, 0);
+    EXPECT_EQ(RunAsUser(kSaver,
+                        [&file, &c] {
+                          int calls = 0;
+                          bool oldWhole = true;
+                          const platform::FileWriteResult result =
+                              platform::WriteFileSafely(file, "new", [&] {
+                                ++calls;
+                                oldWhole = oldWhole && ReadBytes(file) == "old content";
+                              });
+                          return result.outcome == platform::FileWriteOutcome::Written &&
+                                 calls == c.calls && oldWhole;
+                        }),
+              true);
+    EXPECT_EQ(ReadBytes(file), "new");
+  }
+}
+
 }  // namespace

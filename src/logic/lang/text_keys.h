@@ -37,6 +37,7 @@ inline constexpr const char16_t* kTextKeys[] = {
     u"tReqSAVEERROR",
     u"tReqSAVEDAMAGED",
     u"tReqSAVELINK",
+    u"tReqSAVEINTERRUPTED",
     u"tReqCLIPBOARD",
     u"tReqDELETE",
     u"tReqDELETEALL",
@@ -148,10 +149,10 @@ inline constexpr const char16_t* kLanguageHeaderKeys[] = {
 // The texts shown by the message dialog, the only place where backslash and "n" become a line
 // break. Anywhere else the pair would appear literally.
 inline constexpr const char16_t* kMessageDialogKeys[] = {
-    u"tReqDELETE",         u"tReqDELETEALL",   u"tReqCANCEL",          u"tReqSURETOEXIT",
-    u"tReqINPROGRESSQUIT", u"tReqCLIPBOARD",   u"tReqSAVEERROR",       u"tReqFINISHED",
-    u"tReqCANCELLED",      u"tReqLISTERROR",   u"tReqLISTUNSUPPORTED", u"tReqLISTSKIPPED",
-    u"tReqNOTCHECKSUM",    u"tReqEXPECTEDSET", u"tReqNOMATCH",         u"tReqMATCHFOUND",
-    u"tReqSAVELEFTOUT",    u"tReqSIGBAD",      u"tReqSIGUNREADABLE",   u"tReqSAVEDAMAGED",
-    u"tReqSAVELINK",
+    u"tReqDELETE",         u"tReqDELETEALL",       u"tReqCANCEL",          u"tReqSURETOEXIT",
+    u"tReqINPROGRESSQUIT", u"tReqCLIPBOARD",       u"tReqSAVEERROR",       u"tReqFINISHED",
+    u"tReqCANCELLED",      u"tReqLISTERROR",       u"tReqLISTUNSUPPORTED", u"tReqLISTSKIPPED",
+    u"tReqNOTCHECKSUM",    u"tReqEXPECTEDSET",     u"tReqNOMATCH",         u"tReqMATCHFOUND",
+    u"tReqSAVELEFTOUT",    u"tReqSIGBAD",          u"tReqSIGUNREADABLE",   u"tReqSAVEDAMAGED",
+    u"tReqSAVELINK",       u"tReqSAVEINTERRUPTED",
 };

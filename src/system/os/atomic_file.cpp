@@ -226,7 +226,8 @@ bool ReserveRoom(int fd, size_t size) {
 // (a writable file in a folder the user may not write). The old content is kept until the room
 // for the new one is reserved; where the file system cannot reserve it, nothing is written. Past
 // the first byte a failure leaves the file damaged, which the result says.
-FileWriteOutcome WriteInPlace(const ReplaceTarget& target, std::string_view content) {
+FileWriteOutcome WriteInPlace(const ReplaceTarget& target, std::string_view content,
+                              const std::function<void()>& beforeFirstByte) {
   const int fd =
       open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
@@ -239,6 +240,8 @@ FileWriteOutcome WriteInPlace(const ReplaceTarget& target, std::string_view cont
     close(fd);
     return FileWriteOutcome::Unchanged;
   }
+  if (beforeFirstByte)
+    beforeFirstByte();
   size_t written = 0;
   bool ok = WriteAllAtStart(fd, content, written);
   bool changed = written > 0;
@@ -284,7 +287,8 @@ bool CanReplaceFileAtomically(const std::string& path) {
   return UserMayWrite(folder, X_OK) || target->exists;
 }
 
-FileWriteResult WriteFileSafely(const std::string& path, std::string_view content) {
+FileWriteResult WriteFileSafely(const std::string& path, std::string_view content,
+                                const std::function<void()>& beforeRewriteInPlace) {
   FileWriteResult result;
   const std::optional<ReplaceTarget> target = CheckedReplaceTarget(path, &result.refusedLink);
   if (!target)
@@ -306,7 +310,7 @@ FileWriteResult WriteFileSafely(const std::string& path, std::string_view conten
     if (fd < 0 && errno != EEXIST) {
       if (exists && FolderRefusesNewFiles(errno)) {
         result.inPlace = true;
-        result.outcome = WriteInPlace(*target, content);
+        result.outcome = WriteInPlace(*target, content, beforeRewriteInPlace);
       }
       return result;
     }
@@ -335,7 +339,7 @@ FileWriteResult WriteFileSafely(const std::string& path, std::string_view conten
     // a file the user may write still takes the content in place.
     if (exists && FolderRefusesNewFiles(renameError)) {
       result.inPlace = true;
-      result.outcome = WriteInPlace(*target, content);
+      result.outcome = WriteInPlace(*target, content, beforeRewriteInPlace);
     }
     return result;
   }

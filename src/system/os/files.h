@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,7 +111,11 @@ struct FileWriteResult {
 // the new content is reserved first, and where it cannot be, nothing is written; a failure
 // after the first byte leaves the file damaged and says so. Temporary files that a killed
 // writer of this user left for the same target are removed first; none is left behind.
-FileWriteResult WriteFileSafely(const std::string& path, std::string_view content);
+// `beforeRewriteInPlace`, when given, runs (on the calling thread) once a rewrite in place has
+// its room and just before its first byte: the moment from which a kill would leave the file
+// damaged.
+FileWriteResult WriteFileSafely(const std::string& path, std::string_view content,
+                                const std::function<void()>& beforeRewriteInPlace = {});
 // WriteFileSafely for callers that need only to know whether the new content is there.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
@@ -118,6 +123,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view content);
 // file the user may write, or it is absent and its folder lets the user create files. Changes
 // nothing on disk.
 bool CanReplaceFileAtomically(const std::string& path);
+
+// Removes the file (a link itself, never what it points to); false when it could not.
+bool RemoveFile(const std::string& path);
 
 // The folder of the running program, with its trailing separator.
 std::string ProgramFolder();

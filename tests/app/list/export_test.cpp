@@ -226,4 +226,62 @@ TEST_F(SaveFailureTest, InPlaceSaveFailingPartWaySaysTheFileIsDamaged) {
   EXPECT_EQ(ReadFileBytes(target), std::string(kExpected, 16) + std::string(200 - 16, 'o'));
 }
 
+// Killed while it rewrites a file in place (here by the file size limit's signal, after the first
+// bytes), the program leaves a note; the next start warns that the file may be damaged, once.
+TEST_F(SaveFailureTest, InPlaceSaveKilledMidWriteIsReportedAtTheNextStart) {
+  AppState.StringTable[u"tReqSAVEINTERRUPTED"] = u"interrupted: %1";
+  const std::string prefs = temp.MakeFolder("prefs");
+  ASSERT_EQ(chown(prefs.c_str(), kSaver, kSaver), 0);
+  AppState.PrefsHome = prefs + "/";
+  const std::string folder = temp.MakeFolder("results");
+  const std::string target = folder + "/Checksum.txt";
+  WriteBytes(target, std::string(200, 'o'));
+  ASSERT_EQ(chown(target.c_str(), kSaver, kSaver), 0);
+  platform::ScriptFileDialogAnswers({{target}});
+  ASSERT_LT(target.size() + 16, 64u) << "the note must fit under the limit";
+  const std::optional<bool> saved = RunAsUser(kSaver, [] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{64, 64};
+    const rlimit noCore{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0)
+      return false;
+    SaveResults();
+    return true;
+  });
+  EXPECT_FALSE(saved.has_value()) << "the saver was not killed mid-write";
+  EXPECT_EQ(ReadFileBytes(target), std::string(kExpected, 64) + std::string(200 - 64, 'o'));
+
+  ScriptMessageDialogAnswers({0});
+  ReportInterruptedSave();
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, u"interrupted: " + platform::Utf8ToUtf16(target));
+  EXPECT_EQ(ShownMessageDialogs()[0].spec.Image, ImageWarning);
+  ClearShownMessageDialogs();
+  ReportInterruptedSave();
+  EXPECT_TRUE(ShownMessageDialogs().empty()) << "told twice";
+}
+
+// A note of a save that another running instance is making right now is no interruption: it is
+// left alone. A note that cannot be read as one is removed without a word.
+TEST_F(ExportTest, NoteOfARunningSaveOrAnUnreadableOneGivesNoWarning) {
+  AppState.PrefsHome = temp.path();
+  const std::string note = temp / "Sumvane.saving";
+  const struct {
+    const char* name;
+    std::string text;
+    bool kept;
+  } cases[] = {
+      {"another instance still saving", "1\n/data/Checksum.txt", true},
+      {"no process number", "x\n/data/Checksum.txt", false},
+      {"no file named", std::to_string(getpid() + 1000000) + "\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(note, c.text);
+    ReportInterruptedSave();
+    EXPECT_TRUE(ShownMessageDialogs().empty());
+    EXPECT_EQ(ReadBytes(note).has_value(), c.kept);
+  }
+}
+
 }  // namespace
