@@ -186,7 +186,8 @@ void ReportInterruptedSave() {
   const size_t lineEnd = text->find('\n');
   int writer = 0;
   const char* numberEnd = text->data() + std::min(lineEnd, text->size());
-  const bool numbered = std::from_chars(text->data(), numberEnd, writer).ptr == numberEnd;
+  const std::from_chars_result number = std::from_chars(text->data(), numberEnd, writer);
+  const bool numbered = number.ec == std::errc() && number.ptr == numberEnd;
   // Another instance that is saving right now has not been interrupted.
   if (numbered && writer != platform::CurrentProcessId() && platform::ProcessExists(writer))
     return;

@@ -273,6 +273,7 @@ TEST_F(ExportTest, NoteOfARunningSaveOrAnUnreadableOneGivesNoWarning) {
   } cases[] = {
       {"another instance still saving", "1\n/data/Checksum.txt", true},
       {"no process number", "x\n/data/Checksum.txt", false},
+      {"an empty process number", "\n/data/Checksum.txt", false},
       {"no file named", std::to_string(getpid() + 1000000) + "\n", false},
   };
   for (const auto& c : cases) {
