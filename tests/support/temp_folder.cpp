@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,4 +129,14 @@ std::optional<bool> RunAsUser(uid_t user, const std::function<bool()>& step) {
 std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step) {
   constexpr uid_t kNobody = 65534;
   return RunAsUser(kNobody, step);
+}
+
+SmallDisk::SmallDisk() {
+  mounted_ = mkdir(path_.c_str(), 0755) == 0 &&
+             mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_)
+    umount2(path_.c_str(), MNT_DETACH);
 }

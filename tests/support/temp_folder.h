@@ -48,5 +48,23 @@ std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& step);
 // Runs `step` in a child process as user and group `user` when the tests run as root (as the
 // test's own user otherwise). Empty when the child could not be run.
 std::optional<bool> RunAsUser(uid_t user, const std::function<bool()>& step);
+// A file system of 1 MiB in memory on a folder of its own, for a disk that fills up. Mounting
+// needs root, as CI has it; Mounted() says whether it worked. Unmounted when it goes.
+class SmallDisk {
+ public:
+  SmallDisk();
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  // The mounted folder, without a trailing "/".
+  const std::string& Path() const { return path_; }
+
+ private:
+  TempFolder scratch_;
+  std::string path_ = scratch_ / "disk";
+  bool mounted_ = false;
+};
+
 // Deterministic pseudo-random bytes, different for each seed.
 std::string PseudoRandomBytes(size_t count, uint64_t seed);

@@ -1,5 +1,6 @@
 #include "os/atomic_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "os/files.h"
+#include "tests/support/case_name.h"
 #include "tests/support/system_seams.h"
 #include "tests/support/temp_folder.h"
 
@@ -175,29 +177,34 @@ void SetModeAndOwner(const std::string& path, mode_t mode, uid_t owner) {
   }
 }
 
-// A link planted in a shared sticky folder (/tmp) by another user must not lead the saver's
-// write to the saver's own file; links the kernel would follow there still work.
-TEST_F(AtomicFile, LinkInASharedStickyFolderIsFollowedOnlyAsTheKernelWould) {
+// A link planted by another user must not lead the saver's write onto the saver's own file,
+// in whatever folder it lies; the saver's own links and root's are followed, and a refused link
+// is named so the notice can say which one it was.
+TEST_F(AtomicFile, OnlyLinksOfTheSaverOrOfRootAreFollowed) {
   if (geteuid() != 0) {
-    GTEST_SKIP() << "needs root to act as two users";
+    GTEST_SKIP() << "needs root to act as three users";
   }
+  constexpr uid_t kFolderOwner = 60103;
   const struct {
     const char* label;
     mode_t folderMode;
-    uid_t linkOwner;  // root owns the folder
+    uid_t folderOwner;
+    uid_t linkOwner;
     bool followed;
   } cases[] = {
-      {"another user's link in a sticky shared folder", 01777, kOtherUser, false},
-      {"the saver's own link there", 01777, kSaver, true},
-      {"the folder owner's link there", 01777, 0, true},
-      {"another user's link in a shared folder without the sticky bit", 0777, kOtherUser, true},
+      {"another user's link in a sticky shared folder", 01777, 0, kOtherUser, false},
+      {"another user's link in a shared folder without the sticky bit", 0777, 0, kOtherUser, false},
+      {"the folder owner's link in that user's shared folder", 0777, kFolderOwner, kFolderOwner,
+       false},
+      {"the saver's own link in a sticky shared folder", 01777, 0, kSaver, true},
+      {"root's link in another user's shared folder", 0777, kFolderOwner, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempFolder scratch;
     const std::string shared = scratch / "shared";
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
-    SetModeAndOwner(shared, c.folderMode, 0);
+    SetModeAndOwner(shared, c.folderMode, c.folderOwner);
     const std::string important = shared + "/important.txt";
     WriteBytes(important, "important");
     SetModeAndOwner(important, 0644, kSaver);
@@ -205,8 +212,15 @@ TEST_F(AtomicFile, LinkInASharedStickyFolderIsFollowedOnlyAsTheKernelWould) {
     ASSERT_EQ(symlink("important.txt", link.c_str()), 0);
     SetModeAndOwner(link, 0, c.linkOwner);
 
-    EXPECT_EQ(RunAsUser(kSaver, [&link] { return platform::WriteFileAtomically(link, "saved"); }),
-              c.followed);
+    EXPECT_EQ(
+        RunAsUser(kSaver,
+                  [&link, &c] {
+                    const platform::FileWriteResult result =
+                        platform::WriteFileSafely(link, "saved");
+                    const bool written = result.outcome == platform::FileWriteOutcome::Written;
+                    return written == c.followed && result.refusedLink == (c.followed ? "" : link);
+                  }),
+        true);
     EXPECT_EQ(ReadBytes(important), c.followed ? "saved" : "important");
     EXPECT_TRUE(IsLink(link));
     EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{"Checksum.txt", "important.txt"}));
@@ -288,6 +302,10 @@ TEST_F(AtomicFile, WriterKilledMidWriteLeavesNothingAfterTheNextWrite) {
       ++kills;
   }
   ASSERT_GT(kills, 0) << "no writer was caught mid-write";
+  // Whatever the moment of the kill, the target is the old file or the new one, whole.
+  const std::optional<std::string> killed = ReadBytes(target);
+  ASSERT_TRUE(killed.has_value());
+  EXPECT_TRUE(*killed == "old" || *killed == big);
   for (const std::string& name : NamesIn(folder_.path())) {
     if (name != "Checksum.txt")
       Age(folder_ / name, 120);
@@ -333,6 +351,199 @@ TEST_F(AtomicFile, WritableFileInAFolderThatRefusesIsWrittenInPlace) {
     EXPECT_EQ(ReadBytes(file), "new");
     EXPECT_EQ(PermissionsOf(file), 0666u);
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Sumvane.prefs"});
+  }
+}
+
+// On a full disk every way of saving tells the truth: the atomic write and the rewrite in place
+// (a folder the saver may not create files in) leave the old file whole when the new content
+// does not fit, and say nothing changed; a rewrite in place that fits in the old file's room
+// goes through and ends at the new length.
+struct FullDiskCase {
+  const char* name;
+  mode_t folderMode;  // root owns the folder
+  uid_t fileOwner;
+  size_t newSize;
+  platform::FileWriteOutcome outcome;
+  bool inPlace;
+};
+
+class FullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, SaveChangesNothingUnlessTheNewContentFits) {
+  const FullDiskCase& c = GetParam();
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to mount a small disk and act as another user";
+  }
+  SmallDisk disk;
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "no small disk could be mounted here";
+  }
+  const std::string folder = disk.Path() + "/results";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string file = folder + "/Checksum.txt";
+  const std::string old = PseudoRandomBytes(600000, 1);
+  WriteBytes(file, old);
+  SetModeAndOwner(file, 0644, c.fileOwner);
+  SetModeAndOwner(folder, c.folderMode, 0);
+  const std::string content(c.newSize, 'n');
+
+  EXPECT_EQ(RunAsUser(kSaver,
+                      [&file, &content, &c] {
+                        const platform::FileWriteResult result =
+                            platform::WriteFileSafely(file, content);
+                        return result.outcome == c.outcome && result.inPlace == c.inPlace &&
+                               result.refusedLink.empty();
+                      }),
+            true);
+  const bool written = c.outcome == platform::FileWriteOutcome::Written;
+  const std::optional<std::string> after = ReadBytes(file);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->size(), written ? content.size() : old.size());
+  EXPECT_TRUE(*after == (written ? content : old));
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Checksum.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicInPlaceAndRefused, FullDisk,
+    testing::Values(FullDiskCase{"AtomicNewContentDoesNotFitBesideTheOld", 0777, kSaver, 600000,
+                                 platform::FileWriteOutcome::Unchanged, false},
+                    FullDiskCase{"InPlaceNewContentLargerThanTheDisk", 0755, kSaver, 1100000,
+                                 platform::FileWriteOutcome::Unchanged, true},
+                    FullDiskCase{"InPlaceLongerContentFitsInTheOldRoomAndTheRest", 0755, kSaver,
+                                 800000, platform::FileWriteOutcome::Written, true},
+                    FullDiskCase{"InPlaceShorterContentEndsAtItsOwnLength", 0755, kSaver, 1000,
+                                 platform::FileWriteOutcome::Written, true},
+                    FullDiskCase{"RefusedFileTheSaverMayNotWrite", 0777, 0, 1000,
+                                 platform::FileWriteOutcome::Unchanged, false}),
+    CaseName());
+
+// A rewrite in place that fails after its first byte (here the file size limit stops it after
+// one kilobyte) says the file is damaged: the notice must not claim the old file is whole.
+TEST_F(AtomicFile, InPlaceWriteFailingPartWaySaysTheFileIsDamaged) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  TempFolder scratch;
+  const std::string folder = scratch / "results";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string file = folder + "/Checksum.txt";
+  WriteBytes(file, std::string(65536, 'o'));
+  SetModeAndOwner(file, 0644, kSaver);
+  EXPECT_EQ(RunAsUser(kSaver,
+                      [&file] {
+                        std::signal(SIGXFSZ, SIG_IGN);
+                        const rlimit small{1024, 1024};
+                        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+                          return false;
+                        const platform::FileWriteResult result =
+                            platform::WriteFileSafely(file, std::string(65536, 'n'));
+                        return result.outcome == platform::FileWriteOutcome::Damaged &&
+                               result.inPlace;
+                      }),
+            true);
+  const std::optional<std::string> after = ReadBytes(file);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->substr(0, 1024), std::string(1024, 'n'));
+  EXPECT_EQ(after->substr(1024), std::string(65536 - 1024, 'o'));
+}
+
+// A rewrite in place killed at any moment (as "kill -9" or a crash would) never leaves the file
+// cut short: the new content covers the old one from the start, and the old length stays until
+// the whole new content is in. Cutting the file first would leave it empty or half-written.
+TEST_F(AtomicFile, InPlaceWriterKilledMidWriteNeverCutsTheFileShort) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  TempFolder scratch;
+  const std::string folder = scratch / "results";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string file = folder + "/Checksum.txt";
+  const std::string old(size_t{160} << 20, 'o');
+  const std::string fresh(size_t{128} << 20, 'n');
+  int kills = 0;
+  for (int attempt = 0; attempt < 10 && kills == 0; ++attempt) {
+    WriteBytes(file, old);
+    SetModeAndOwner(file, 0644, kSaver);
+    const int reader = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kSaver, kSaver, kSaver) != 0 ||
+          setresuid(kSaver, kSaver, kSaver) != 0) {
+        _exit(2);
+      }
+      _exit(platform::WriteFileSafely(file, fresh).outcome == platform::FileWriteOutcome::Written
+                ? 0
+                : 1);
+    }
+    // Kill it as soon as the first new byte shows.
+    char first = 'o';
+    int status = 0;
+    bool ended = false;
+    while (first == 'o' && !ended) {
+      if (pread(reader, &first, 1, 0) != 1)
+        first = 'o';
+      ended = waitpid(writer, &status, WNOHANG) == writer;
+    }
+    close(reader);
+    if (!ended) {
+      kill(writer, SIGKILL);
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    }
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "could not become the saver";
+    if (WIFSIGNALED(status))
+      ++kills;
+    const std::optional<std::string> after = ReadBytes(file);
+    ASSERT_TRUE(after.has_value());
+    if (*after == fresh)
+      continue;
+    ASSERT_EQ(after->size(), old.size()) << "the file was cut short";
+    const size_t newBytes = after->find_first_not_of('n');
+    ASSERT_NE(newBytes, std::string::npos);
+    EXPECT_EQ(after->find_first_not_of('o', newBytes), std::string::npos)
+        << "the old content is not whole after the new bytes";
+  }
+  EXPECT_GT(kills, 0) << "no writer was caught mid-write";
+}
+
+// The hook before a rewrite in place runs only there, once the room is reserved and before the
+// first byte, while the old content is still whole; an atomic write never calls it.
+TEST_F(AtomicFile, HookBeforeARewriteInPlaceRunsOnlyThereBeforeTheFirstByte) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set up a folder another user cannot write";
+  }
+  const struct {
+    const char* label;
+    mode_t folderMode;  // root owns the folder
+    int calls;
+  } cases[] = {
+      {"folder that takes no new file: rewritten in place", 0755, 1},
+      {"folder the saver may write: atomic", 0777, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder scratch;
+    const std::string folder = scratch / "results";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/Checksum.txt";
+    WriteBytes(file, "old content");
+    SetModeAndOwner(file, 0644, kSaver);
+    SetModeAndOwner(folder, c.folderMode, 0);
+    EXPECT_EQ(RunAsUser(kSaver,
+                        [&file, &c] {
+                          int calls = 0;
+                          bool oldWhole = true;
+                          const platform::FileWriteResult result =
+                              platform::WriteFileSafely(file, "new", [&] {
+                                ++calls;
+                                oldWhole = oldWhole && ReadBytes(file) == "old content";
+                              });
+                          return result.outcome == platform::FileWriteOutcome::Written &&
+                                 calls == c.calls && oldWhole;
+                        }),
+              true);
+    EXPECT_EQ(ReadBytes(file), "new");
   }
 }
 

@@ -82,8 +82,10 @@ const MessageMeaning* MeaningOf(int64_t image) {
   return nullptr;
 }
 
-// The button that Return answers with: the affirmative one. It has the focus as the window
-// opens, so what Return does is what the focus mark shows.
+// The button that has the focus as the window opens: the affirmative one. Return presses the
+// focused button, so what Return does is always what the focus mark shows; with the focus on
+// no button, Return gives the affirmative answer.
+// (When only the right button is shown, it takes the focus whatever it means.)
 int ReturnButton(bool hasSecondButton) {
   return hasSecondButton && AppState.DialogYesFirst == 1 ? DialogSecondButton : DialogRightButton;
 }
@@ -153,10 +155,11 @@ bool BuildDialogWindow(const MessageDialogSpec& spec, const std::u16string& text
   return true;
 }
 
-// The answer an event of the dialog window gives, or -1 for an event that answers nothing.
-int AnswerFor(const platform::Event& event) {
+// The answer an event of the dialog window gives, or -1 for an event that answers nothing. The
+// one button of a dialog with one caption is its OK: it answers 1, clicked or pressed with Return.
+int AnswerFor(const platform::Event& event, bool twoCaptions) {
   using platform::EventKind;
-  const int rightAnswer = AppState.DialogYesFirst == 1 ? 0 : 1;
+  const int rightAnswer = twoCaptions && AppState.DialogYesFirst == 1 ? 0 : 1;
   switch (event.kind) {
     case EventKind::Control:
       if (event.id == DialogRightButton)
@@ -249,6 +252,7 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
   if (g_standIn.opened != nullptr)
     g_standIn.opened();
 
+  const bool twoCaptions = SplitCaptions(spec.Buttons).twoButtons;
   std::vector<platform::Event> kept;
   int answer = -1;
   while (answer < 0) {
@@ -257,7 +261,7 @@ int ShowMessageDialog(const MessageDialogSpec& spec, const std::u16string& text)
       // The copy keys put the message on the clipboard, as a user may want it in a report.
       if (event.kind == platform::EventKind::Key && event.id == platform::KeyCopy)
         platform::SetClipboardText(ExpandLineBreaks(text));
-      answer = AnswerFor(event);
+      answer = AnswerFor(event, twoCaptions);
     } else if (KeepForMainLoop(event)) {
       kept.push_back(event);
       // Asked to end: the question closes with its cautious answer, and the main loop ends.

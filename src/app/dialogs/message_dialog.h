@@ -1,5 +1,6 @@
 // The program's one message box: a picture, a text and one or two buttons on a band, modal
-// over the main window. Answers 1 for yes/OK (or Return) and 0 for no, Escape or the close box.
+// over the main window. Answers 1 for yes/OK and 0 for no, Escape or the close box; Return
+// presses the button that has the focus (and answers 1 when no button has it).
 #pragma once
 
 #include <optional>

@@ -1,6 +1,8 @@
 #include "list/export.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 #include "checksum/checksum_list.h"
 #include "checksum/path_text.h"
@@ -9,9 +11,11 @@
 #include "language/string_table.h"
 #include "list/rows.h"
 #include "os/files.h"
+#include "os/process.h"
 #include "os/text.h"
 #include "state/app_state.h"
 #include "state/ids.h"
+#include "state/product_info.h"
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
 #include "widgets/file_dialogs.h"
@@ -75,6 +79,32 @@ std::string ListFormText(ListForm form, const std::string& listFolder, LeftOut& 
                            listFolder);
 }
 
+// A rewrite in place that a kill stops half-way leaves a damaged file and nobody to say so. A
+// note beside the preferences, "<process number>\n<file>", lives while such a rewrite runs, so
+// the next start can tell the user. None without a preferences folder.
+std::string InterruptedSaveNotePath() {
+  if (AppState.PrefsHome.empty())
+    return {};
+  return AppState.PrefsHome + kProductFileName + ".saving";
+}
+
+// The longer notices get the room they need in every language.
+constexpr platform::Size kLongNotice{560, 250};
+
+// What a failed save tells: always the truth about the file on disk, and where the results are.
+struct SaveFailureNotice {
+  std::u16string text;
+  std::optional<platform::Size> size;
+};
+SaveFailureNotice SaveFailure(const std::string& name, const platform::FileWriteResult& written) {
+  if (written.outcome == platform::FileWriteOutcome::Damaged)
+    return {LookupTextFilled(u"tReqSAVEDAMAGED", {platform::Utf8ToUtf16(name)}), kLongNotice};
+  if (!written.refusedLink.empty())
+    return {LookupTextFilled(u"tReqSAVELINK", {platform::Utf8ToUtf16(written.refusedLink)}),
+            kLongNotice};
+  return {LookupText(u"tReqSAVEERROR"), std::nullopt};
+}
+
 }  // namespace
 
 void CopyResults() {
@@ -106,13 +136,24 @@ void SaveResults() {
   platform::SetWindowEnabled(MainWindow, false);
   if (!HasExtension(platform::Utf8ToUtf16(name)))
     name += asList ? "." + platform::Utf16ToUtf8(ListFileExtension()) : ".txt";
-  // Written beside the target and renamed over it, so a failure leaves any old file whole. Names
+  // Written beside the target and renamed over it, so a failure leaves any old file whole (in a
+  // folder that takes no new file, rewritten in place only once the room is reserved). Names
   // keep their own bytes, so each saved line names a file that exists, as other checksum tools
   // on this system write them.
   LeftOut leftOut;
   const std::string content = asList ? ListFormText(kListForms[listForm], FolderPart(name), leftOut)
                                      : ListResultText(ResultPathForm::NativeBytes);
-  const bool saved = platform::WriteFileAtomically(name, content);
+  const std::string note = InterruptedSaveNotePath();
+  const platform::FileWriteResult written = platform::WriteFileSafely(name, content, [&] {
+    if (!note.empty()) {
+      platform::WriteFileAtomically(note,
+                                    std::to_string(platform::CurrentProcessId()) + "\n" + name);
+    }
+  });
+  // Ended, one way or the other, and this process tells the user itself.
+  if (written.inPlace && !note.empty())
+    platform::RemoveFile(note);
+  const bool saved = written.outcome == platform::FileWriteOutcome::Written;
   platform::SetWindowEnabled(MainWindow, true);
   const std::pair<const char16_t*, int64_t> leftOutLines[] = {
       {u"tInfoERRORCALCULATE", leftOut.failed},
@@ -128,6 +169,32 @@ void SaveResults() {
   }
   if (saved && !leftOutText.empty())
     ShowMessageDialog(AppState.NoticePreset, LookupText(u"tReqSAVELEFTOUT") + u"\\n" + leftOutText);
-  if (!saved)
-    ShowWarningNotice(LookupText(u"tReqSAVEERROR"));
+  if (!saved) {
+    const SaveFailureNotice notice = SaveFailure(name, written);
+    ShowWarningNotice(notice.text, notice.size);
+  }
+}
+
+void ReportInterruptedSave() {
+  const std::string note = InterruptedSaveNotePath();
+  if (note.empty())
+    return;
+  constexpr size_t kLongestNote = 64 * 1024;
+  const std::optional<std::string> text = platform::ReadWholeFile(note, kLongestNote);
+  if (!text)
+    return;
+  const size_t lineEnd = text->find('\n');
+  int writer = 0;
+  const char* numberEnd = text->data() + std::min(lineEnd, text->size());
+  const std::from_chars_result number = std::from_chars(text->data(), numberEnd, writer);
+  const bool numbered = number.ec == std::errc() && number.ptr == numberEnd;
+  // Another instance that is saving right now has not been interrupted.
+  if (numbered && writer != platform::CurrentProcessId() && platform::ProcessExists(writer))
+    return;
+  platform::RemoveFile(note);
+  if (!numbered || lineEnd == std::string::npos || lineEnd + 1 == text->size())
+    return;
+  const std::string file = text->substr(lineEnd + 1);
+  ShowWarningNotice(LookupTextFilled(u"tReqSAVEINTERRUPTED", {platform::Utf8ToUtf16(file)}),
+                    kLongNotice);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/message_dialog.h"
 #include "images/builtin_images.h"
 #include "language/loading.h"
+#include "list/export.h"
 #include "list/intake.h"
 #include "list/verify.h"
 #include "main/event_loop.h"
@@ -98,6 +99,7 @@ bool OpenStartWindow() {
     return false;
   AddStartupPath();
   platform::ShowWindow(MainWindow);
+  ReportInterruptedSave();
   // After the window is shown, so that a message about the list has its owner on screen; and
   // after a big folder's rows are all in, so that every row is matched.
   RunAfterIntake(VerifyStartupList);

@@ -150,6 +150,19 @@ void SimulateKey(int window, KeyCode key) {
   QApplication::sendEvent(target, &release);
 }
 
+void SimulateKeypadEnter(int window) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || !record->window)
+    return;
+  QWidget* target = record->window->focusWidget();
+  if (target == nullptr)
+    target = record->client;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier);
+  QApplication::sendEvent(target, &release);
+}
+
 void CreateBlankImage(int image, Size size) {
   QPixmap pixmap(size.width, size.height);
   pixmap.fill(Qt::gray);

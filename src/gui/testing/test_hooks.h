@@ -21,6 +21,8 @@ void SimulateListRowClick(int window, int control, int row);
 bool SimulateListContextMenu(int window, int control);
 // Delivers a key press to the window's focused widget through the toolkit.
 void SimulateKey(int window, KeyCode key);
+// Delivers Enter of the numeric keypad in the same way.
+void SimulateKeypadEnter(int window);
 // Drops a "text/uri-list" (as a file manager sends it) onto the middle of a control, delivered
 // through the toolkit as a drop from the desktop would be.
 void SimulateDrop(int window, int control, const std::string& uriList);

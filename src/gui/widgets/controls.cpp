@@ -58,8 +58,8 @@ class TextLabel : public QLabel {
   int tabStop_ = 0;
 };
 
-// A push button that Return and Enter press as Space does, whatever window it is in. (A window
-// that answers Return itself sees the key first, in WindowKeyFilter.)
+// A push button that Return and Enter press as Space does, whatever window it is in, even one
+// that answers Return itself (WindowKeyFilter leaves the key to a focused button).
 class PushButton : public QPushButton {
  public:
   using QPushButton::QPushButton;

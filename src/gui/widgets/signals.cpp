@@ -5,7 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -35,6 +36,16 @@ void DrainSignalPipe() {
   }
 }
 
+// The toolkit's own dialogs (Open, Save, a text input) run a loop of their own, which would hold
+// the request until the user closed them. They are cancelled, as Escape would, so the request
+// reaches the main loop at once; the program's own windows answer it themselves.
+void CancelToolkitDialogs() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+      dialog->reject();
+  }
+}
+
 }  // namespace
 
 bool PostEventOnTerminationSignals(const Event& event) {
@@ -46,6 +57,7 @@ bool PostEventOnTerminationSignals(const Event& event) {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     DrainSignalPipe();
     internal::Enqueue(g_signalEvent);
+    CancelToolkitDialogs();
   });
   struct sigaction action {};
   action.sa_handler = NoteSignal;

@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
+#include <QPushButton>
 #include <QTranslator>
 #include <QUrl>
 
@@ -100,15 +101,24 @@ std::vector<ControlRecord*> FlushableControls() {
   return records;
 }
 
-// Window keys (Return, Escape, F1, the copy keys) are seen before any control: a focused button
-// must not swallow Return, and the answer must not depend on which window the system thinks is
-// active.
+// Return or Enter (on the keypad too) without Shift, Ctrl or Alt.
+bool IsPlainReturn(const QKeyEvent& key) {
+  return (key.modifiers() & ~Qt::KeypadModifier) == 0 &&
+         (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+// Window keys (Return, Escape, F1, the copy keys) are seen before any control, so the answer
+// does not depend on which window the system thinks is active. The one exception: Return on a
+// focused push button presses that button, as its focus mark promises; the window's Return
+// answers only where the focus is on no button.
 class WindowKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || !target->isWidgetType())
       return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (IsPlainReturn(*key) && qobject_cast<QPushButton*>(target) != nullptr)
+      return false;
     // A key with its modifiers, as the handlers are registered: Shift+Return is not Return, and
     // Enter on the keypad is.
     const int combined =

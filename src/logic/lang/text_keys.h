@@ -35,6 +35,9 @@ inline constexpr const char16_t* kTextKeys[] = {
     u"tReqSAVEDATA",
     u"tReqSAVEPATTERN",
     u"tReqSAVEERROR",
+    u"tReqSAVEDAMAGED",
+    u"tReqSAVELINK",
+    u"tReqSAVEINTERRUPTED",
     u"tReqCLIPBOARD",
     u"tReqDELETE",
     u"tReqDELETEALL",
@@ -155,5 +158,5 @@ inline constexpr const char16_t* kMessageDialogKeys[] = {
     u"tReqCANCELLED",      u"tReqLISTERROR",   u"tReqLISTUNSUPPORTED", u"tReqLISTSKIPPED",
     u"tReqNOTCHECKSUM",    u"tReqEXPECTEDSET", u"tReqNOMATCH",         u"tReqMATCHFOUND",
     u"tReqSAVELEFTOUT",    u"tReqSIGBAD",      u"tReqSIGUNREADABLE",   u"tReqSIGNOSIGNEDTEXT",
-    u"tReqSIGREVOKED",
+    u"tReqSIGREVOKED",     u"tReqSAVEDAMAGED", u"tReqSAVELINK",        u"tReqSAVEINTERRUPTED",
 };

@@ -80,43 +80,45 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether the kernel's protected-symlinks rule lets `link` be followed: in a folder that every
-// user may write and that has the sticky bit (/tmp, shared project folders) only a link of the
-// follower or of the folder's owner is followed. Anyone else's link there may be a trap that
-// leads a write to the follower's own files.
-bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
-  struct stat folder {};
-  if (stat(FolderOf(link).c_str(), &folder) != 0)
-    return false;
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+// A symbolic link is followed only when it belongs to this user or to root. Anyone else's link,
+// in whatever folder, may be a trap that leads the write onto a file of this user's that the
+// user never chose: the kernel refuses such links in shared sticky folders, and a save refuses
+// them everywhere.
+bool MayFollowLink(const struct stat& linkInfo) {
+  return linkInfo.st_uid == geteuid() || linkInfo.st_uid == 0;
 }
 
+// Where following the links from a path leads.
+struct LinkWalk {
+  std::optional<std::string> file;  // none: the path cannot be written through
+  std::string refusedLink;          // the link of another user that stopped the walk
+};
+
 // The file a write to `path` replaces: `path` itself, or the file a symbolic link finally
-// points to, so that a user's linked preferences file keeps its link. Empty: a link that leads
+// points to, so that a user's linked preferences file keeps its link. None: a link that leads
 // nowhere, too many links, or a link the rule above forbids following.
-std::optional<std::string> ReplacedFile(const std::string& path) {
+LinkWalk ReplacedFile(const std::string& path) {
   if (path.empty())
-    return std::nullopt;
+    return {};
   std::string current = path;
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     struct stat info {};
     if (lstat(current.c_str(), &info) != 0)
-      return hop == 0 ? std::optional(current) : std::nullopt;
+      return {hop == 0 ? std::optional(current) : std::nullopt, {}};
     if (!S_ISLNK(info.st_mode))
-      return current;
-    if (!MayFollowLink(current, info))
-      return std::nullopt;
+      return {current, {}};
+    if (!MayFollowLink(info))
+      return {std::nullopt, current};
     char target[PATH_MAX];
     const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
     if (length <= 0)
-      return std::nullopt;
+      return {};
     const std::string next(target, static_cast<size_t>(length));
     current = next.front() == kPathSeparator || current.find(kPathSeparator) == std::string::npos
                   ? next
                   : FolderOf(current) + kPathSeparator + next;
   }
-  return std::nullopt;
+  return {};
 }
 
 bool UserMayWrite(const std::string& path, int extraMode = 0) {
@@ -133,15 +135,18 @@ struct ReplaceTarget {
   struct stat existing {};  // its status when it exists
 };
 
-std::optional<ReplaceTarget> CheckedReplaceTarget(const std::string& path) {
-  const std::optional<std::string> file = ReplacedFile(path);
-  if (!file)
+std::optional<ReplaceTarget> CheckedReplaceTarget(const std::string& path,
+                                                  std::string* refusedLink = nullptr) {
+  LinkWalk walk = ReplacedFile(path);
+  if (refusedLink != nullptr)
+    *refusedLink = std::move(walk.refusedLink);
+  if (!walk.file)
     return std::nullopt;
-  ReplaceTarget target{*file};
-  target.exists = lstat(file->c_str(), &target.existing) == 0;
+  ReplaceTarget target{*walk.file};
+  target.exists = lstat(target.path.c_str(), &target.existing) == 0;
   if (!target.exists)
     return errno == ENOENT ? std::optional(target) : std::nullopt;
-  if (!S_ISREG(target.existing.st_mode) || !UserMayWrite(*file))
+  if (!S_ISREG(target.existing.st_mode) || !UserMayWrite(target.path))
     return std::nullopt;
   return target;
 }
@@ -189,19 +194,68 @@ void RemoveStaleTemporaries(const std::string& target) {
   closedir(folder);
 }
 
+// Writes all of `content` at the start of the file; how many bytes reached it, in `written`.
+bool WriteAllAtStart(int fd, std::string_view content, size_t& written) {
+  written = 0;
+  while (written < content.size()) {
+    const ssize_t n =
+        pwrite(fd, content.data() + written, content.size() - written, static_cast<off_t>(written));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Sets aside room for `size` bytes of the file without changing its length or content, so that
+// the writes that follow cannot run out of space. False where the room is not there or the file
+// system cannot promise it.
+bool ReserveRoom(int fd, size_t size) {
+  if (size == 0)
+    return true;
+  int result = 0;
+  do {
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 // Rewrites the existing file itself: the way left when its folder refuses a temporary file
-// (a writable file in a folder the user may not write). Less safe than a rename, since a
-// failure half-way leaves the file cut short, so it is used only then.
-bool WriteInPlace(const ReplaceTarget& target, std::string_view content) {
+// (a writable file in a folder the user may not write). The old content is kept until the room
+// for the new one is reserved; where the file system cannot reserve it, nothing is written. Past
+// the first byte a failure leaves the file damaged, which the result says.
+FileWriteOutcome WriteInPlace(const ReplaceTarget& target, std::string_view content,
+                              const std::function<void()>& beforeFirstByte) {
   const int fd =
       open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
-    return false;
+    return FileWriteOutcome::Unchanged;
   struct stat opened {};
-  bool ok = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-            opened.st_dev == target.existing.st_dev && opened.st_ino == target.existing.st_ino;
-  ok = ok && ftruncate(fd, 0) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
-  return close(fd) == 0 && ok;
+  const bool same = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                    opened.st_dev == target.existing.st_dev &&
+                    opened.st_ino == target.existing.st_ino;
+  if (!same || !ReserveRoom(fd, content.size())) {
+    close(fd);
+    return FileWriteOutcome::Unchanged;
+  }
+  if (beforeFirstByte)
+    beforeFirstByte();
+  size_t written = 0;
+  bool ok = WriteAllAtStart(fd, content, written);
+  bool changed = written > 0;
+  // Only the new length ends the old content; a longer old file's tail goes last.
+  if (ok) {
+    ok = ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+    changed = changed || ok;
+  }
+  // Once anything changed, a failed flush means the disk may hold a mix of both.
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok)
+    return FileWriteOutcome::Written;
+  return changed ? FileWriteOutcome::Damaged : FileWriteOutcome::Unchanged;
 }
 
 bool FolderRefusesNewFiles(int error) {
@@ -233,10 +287,12 @@ bool CanReplaceFileAtomically(const std::string& path) {
   return UserMayWrite(folder, X_OK) || target->exists;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content) {
-  const std::optional<ReplaceTarget> target = CheckedReplaceTarget(path);
+FileWriteResult WriteFileSafely(const std::string& path, std::string_view content,
+                                const std::function<void()>& beforeRewriteInPlace) {
+  FileWriteResult result;
+  const std::optional<ReplaceTarget> target = CheckedReplaceTarget(path, &result.refusedLink);
   if (!target)
-    return false;
+    return result;
   const bool exists = target->exists;
   const struct stat& existing = target->existing;
   RemoveStaleTemporaries(target->path);
@@ -251,11 +307,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     temporary = TemporarySiblingPath(target->path, NextToken());
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
               createMode);
-    if (fd < 0 && errno != EEXIST)
-      return exists && FolderRefusesNewFiles(errno) && WriteInPlace(*target, content);
+    if (fd < 0 && errno != EEXIST) {
+      if (exists && FolderRefusesNewFiles(errno)) {
+        result.inPlace = true;
+        result.outcome = WriteInPlace(*target, content, beforeRewriteInPlace);
+      }
+      return result;
+    }
   }
   if (fd < 0)
-    return false;
+    return result;
 
   bool ok = WriteAll(fd, content);
   if (ok && exists) {
@@ -276,7 +337,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     unlink(temporary.c_str());
     // A sticky folder lets the user create files but not rename over another user's file;
     // a file the user may write still takes the content in place.
-    return exists && FolderRefusesNewFiles(renameError) && WriteInPlace(*target, content);
+    if (exists && FolderRefusesNewFiles(renameError)) {
+      result.inPlace = true;
+      result.outcome = WriteInPlace(*target, content, beforeRewriteInPlace);
+    }
+    return result;
   }
   // Make the rename itself durable.
   const int folderFd = open(FolderOf(target->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -284,7 +349,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     fsync(folderFd);
     close(folderFd);
   }
-  return true;
+  result.outcome = FileWriteOutcome::Written;
+  return result;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content) {
+  return WriteFileSafely(path, content).outcome == FileWriteOutcome::Written;
 }
 
 }  // namespace platform

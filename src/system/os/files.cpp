@@ -211,6 +211,10 @@ void CreateFolders(const std::string& folder) {
   }
 }
 
+bool RemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0;
+}
+
 std::string ProgramFolder() {
   if (!g_programFolderOverride.empty())
     return g_programFolderOverride;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,22 +88,44 @@ bool PageInMemory(int fd, int64_t offset);
 // A file whose size already exceeds the limit is refused before anything is read.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
+// What a write left on disk.
+enum class FileWriteOutcome {
+  Written,    // the new content, whole
+  Unchanged,  // nothing was changed: a file that was there is as it was
+  Damaged,    // a rewrite in place failed after its first byte: neither old nor new content
+};
+struct FileWriteResult {
+  FileWriteOutcome outcome = FileWriteOutcome::Unchanged;
+  bool inPlace = false;     // the folder took no new file, so the file itself was rewritten
+  std::string refusedLink;  // a symbolic link of another user on the way: not followed
+};
+
 // Writes `content` to `path` so that the old file survives any failure: a temporary file in
 // the same folder is written, flushed to disk and renamed over the target. Keeps the target's
-// permissions (and its owner where allowed). A symbolic link at `path` stays a link: the file it
-// points to is replaced, but a link in a sticky folder every user may write is followed only
-// when it belongs to this user or to the folder's owner (as the kernel's protected-symlinks rule
-// has it). A target the user may not write (a "read-only" file), a folder or any other
-// non-regular file is refused. When only the folder refuses (a writable file in a folder the
-// user may not write), the file is rewritten in place. Temporary files that a killed writer of
-// this user left for the same target are removed first. False (the old file untouched where the
-// rename was possible, no temporary file left) on any failure.
+// permissions (and its owner where allowed). A symbolic link at `path` stays a link and the file
+// it points to is replaced, but only a link of this user or of root is followed (as the kernel's
+// protected-symlinks rule has it in shared sticky folders, here in every folder); another user's
+// link is refused and named in the result. A target the user may not write (a "read-only"
+// file), a folder or any other non-regular file is refused. When only the folder refuses (a
+// writable file in a folder the user may not write), the file is rewritten in place: room for
+// the new content is reserved first, and where it cannot be, nothing is written; a failure
+// after the first byte leaves the file damaged and says so. Temporary files that a killed
+// writer of this user left for the same target are removed first; none is left behind.
+// `beforeRewriteInPlace`, when given, runs (on the calling thread) once a rewrite in place has
+// its room and just before its first byte: the moment from which a kill would leave the file
+// damaged.
+FileWriteResult WriteFileSafely(const std::string& path, std::string_view content,
+                                const std::function<void()>& beforeRewriteInPlace = {});
+// WriteFileSafely for callers that need only to know whether the new content is there.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Whether WriteFileAtomically(path, ...) may be expected to succeed: the target is a regular
 // file the user may write, or it is absent and its folder lets the user create files. Changes
 // nothing on disk.
 bool CanReplaceFileAtomically(const std::string& path);
+
+// Removes the file (a link itself, never what it points to); false when it could not.
+bool RemoveFile(const std::string& path);
 
 // The folder of the running program, with its trailing separator.
 std::string ProgramFolder();

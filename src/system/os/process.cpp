@@ -151,6 +151,15 @@ ProgramHandle StartProgram(const std::string& program, const std::vector<std::st
   return Pack(pid, pidfd);
 }
 
+int CurrentProcessId() {
+  return static_cast<int>(getpid());
+}
+
+bool ProcessExists(int processId) {
+  // Another user's process cannot be signalled but exists all the same.
+  return processId > 0 && (kill(processId, 0) == 0 || errno == EPERM);
+}
+
 bool IsProgramRunning(ProgramHandle handle) {
   if (handle == 0)
     return false;

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// The number of this process.
+int CurrentProcessId();
+// Whether a process of that number exists now (numbers are recycled: only a hint).
+bool ProcessExists(int processId);
+
 // A started program packed into one 64-bit word (0: none), so two threads can share it whole.
 using ProgramHandle = int64_t;
 

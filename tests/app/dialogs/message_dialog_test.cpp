@@ -8,6 +8,7 @@
 
 #include "dialogs/message_dialog.h"
 #include "image/geometry.h"
+#include "testing/accessibility_readback.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "tests/support/app_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(MessageDialogTest, WarningPresetLaysOutYesLeftOfNo) {
 
 TEST_F(MessageDialogTest, NoticePresetHasOneButtonAtTheRight) {
   const int answer = Show(AppState.NoticePreset, u"Done", [] { Click(DialogRightButton); });
-  EXPECT_EQ(answer, 0);  // a one-button dialog answers 0 when clicked while yes comes first
+  EXPECT_EQ(answer, 1);  // its one button is OK, whichever order the buttons of a question take
   EXPECT_FALSE(hasSecond);
   EXPECT_EQ(clientSize, (platform::Size{440, 160}));
   EXPECT_EQ(textRect, (Rect{74, 5, 361, 120}));
@@ -139,14 +140,8 @@ struct KeyCase {
   int answer;
 };
 
-TEST_F(MessageDialogTest, ReturnEscapeAndCloseBoxAnswer) {
+TEST_F(MessageDialogTest, EscapeAndCloseBoxAnswerNo) {
   const KeyCase cases[] = {
-      {"Return with focus on the no button",
-       [] {
-         platform::SetFocus(MessageWindow, DialogRightButton);
-         platform::SimulateKey(MessageWindow, platform::KeyReturn);
-       },
-       1},
       {"Escape", [] { platform::SimulateKey(MessageWindow, platform::KeyEscape); }, 0},
       {"close box", [] { platform::SimulateClose(MessageWindow); }, 0},
       {"click on no", [] { Click(DialogRightButton); }, 0},
@@ -155,6 +150,51 @@ TEST_F(MessageDialogTest, ReturnEscapeAndCloseBoxAnswer) {
     EXPECT_EQ(Show(AppState.WarningPreset, u"?", c.act), c.answer) << c.name;
   }
 }
+
+// Return presses the button whose focus mark shows, in either order of the buttons; only with
+// the focus on no button does it give the affirmative answer. A keyboard user who moved to "No"
+// must never have the list emptied or the program ended.
+struct ReturnCase {
+  const char* name;
+  int64_t yesFirst;
+  int focused;  // the control given the focus as Tab would, or -1 to leave it as it opens
+  bool keypad;  // Enter on the numeric keypad instead of Return
+  int answer;
+};
+
+class ReturnKeyTest : public MessageDialogTest, public testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ReturnKeyTest, ReturnPressesTheFocusedButton) {
+  const ReturnCase& c = GetParam();
+  AppState.DialogYesFirst = c.yesFirst;
+  int focusedBeforeKey = -2;
+  const int answer = Show(AppState.WarningPreset, u"Remove all?", [&c, &focusedBeforeKey] {
+    if (c.focused != -1)
+      platform::SetKeyboardFocus(MessageWindow, c.focused);
+    focusedBeforeKey = platform::FocusedControl(MessageWindow);
+    if (c.keypad)
+      platform::SimulateKeypadEnter(MessageWindow);
+    else
+      platform::SimulateKey(MessageWindow, platform::KeyReturn);
+  });
+  EXPECT_EQ(answer, c.answer);
+  if (c.focused != -1) {
+    EXPECT_EQ(focusedBeforeKey, c.focused);
+  }
+}
+
+// With yes first, "Yes" is the second button and "No" the right one; otherwise the other way.
+INSTANTIATE_TEST_SUITE_P(
+    FocusAndOrder, ReturnKeyTest,
+    testing::Values(ReturnCase{"YesFocusedAsTheDialogOpens", 1, -1, false, 1},
+                    ReturnCase{"FocusMovedToNo", 1, DialogRightButton, false, 0},
+                    ReturnCase{"KeypadEnterWithFocusOnNo", 1, DialogRightButton, true, 0},
+                    ReturnCase{"FocusMovedBackToYes", 1, DialogSecondButton, false, 1},
+                    ReturnCase{"FocusOnTheTextNotAButton", 1, DialogText, false, 1},
+                    ReturnCase{"NoFirstYesFocusedAsItOpens", 0, -1, false, 1},
+                    ReturnCase{"NoFirstFocusMovedToNo", 0, DialogSecondButton, false, 0},
+                    ReturnCase{"NoFirstKeypadEnterOnYes", 0, DialogRightButton, true, 1}),
+    CaseName());
 
 TEST_F(MessageDialogTest, CopyKeysPutTheMessageOnTheClipboardAndAnswerNothing) {
   platform::SetClipboardText(u"before");
@@ -185,11 +225,13 @@ TEST_F(MessageDialogTest, TallImageGrowsTheWindowOnlyWhenNeeded) {
   EXPECT_EQ(clientSize.height, 160);
 }
 
-TEST_F(MessageDialogTest, ButtonAlignTwoShowsOnlyTheRightButtonButKeysStillAnswer) {
+TEST_F(MessageDialogTest, ButtonAlignTwoShowsOnlyTheRightButtonAndReturnPressesIt) {
   MessageDialogSpec spec = AppState.WarningPreset;
   spec.ButtonAlign = 2;
-  EXPECT_EQ(Show(spec, u"?", [] { platform::SimulateKey(MessageWindow, platform::KeyReturn); }), 1);
+  // With yes first, the one button shown is "No", and it has the focus.
+  EXPECT_EQ(Show(spec, u"?", [] { platform::SimulateKey(MessageWindow, platform::KeyReturn); }), 0);
   EXPECT_FALSE(hasSecond);
+  EXPECT_EQ(rightCaption, FixtureText(u"tGenNO"));
   EXPECT_EQ(Show(spec, u"?", [] { platform::SimulateKey(MessageWindow, platform::KeyEscape); }), 0);
 }
 

@@ -1,7 +1,12 @@
 // Exporting results: the saved file and the clipboard carry the same bytes; saving never
 // leaves a half-written file and says when it failed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "dialogs/message_dialog.h"
 #include "list/export.h"
@@ -138,6 +143,146 @@ TEST_F(ExportTest, EmptyListExportsNothing) {
   ScriptMessageDialogAnswers({0});
   CopyResults();
   EXPECT_EQ(platform::ClipboardText(), u"");
+}
+
+// Every notice after a failed save tells the truth about the file on disk. Root runs these (as
+// CI does): the link's owner, the small disk and the user who may not create files need it.
+class SaveFailureTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    if (geteuid() != 0) {
+      GTEST_SKIP() << "needs root to act as other users and mount a small disk";
+    }
+    AppState.StringTable[u"tReqSAVEDAMAGED"] = u"damaged: %1";
+    AppState.StringTable[u"tReqSAVELINK"] = u"another user's link: %1";
+  }
+  static constexpr uid_t kSaver = 60102;
+  static constexpr uid_t kOtherUser = 60101;
+};
+
+TEST_F(SaveFailureTest, AnotherUsersLinkIsRefusedAndTheNoticeNamesIt) {
+  // Root saves too: only a link of the saver or of root is followed.
+  const std::string mine = temp.WriteFile("mine.txt", "mine");
+  const std::string link = temp / "Checksum.txt";
+  ASSERT_EQ(symlink(mine.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+  platform::ScriptFileDialogAnswers({{link}});
+  ScriptMessageDialogAnswers({0});
+  SaveResults();
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, u"another user's link: " + platform::Utf8ToUtf16(link));
+  EXPECT_EQ(ShownMessageDialogs()[0].spec.Image, ImageWarning);
+  EXPECT_EQ(ReadFileBytes(mine), "mine");
+  EXPECT_EQ(NamesIn(temp.path()), (std::vector<std::string>{"Checksum.txt", "mine.txt"}));
+}
+
+TEST_F(SaveFailureTest, FullDiskSaysTheOldFileIsUnchangedAndItIs) {
+  SmallDisk disk;
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "no small disk could be mounted here";
+  }
+  const std::string target = disk.Path() + "/Checksum.txt";
+  WriteBytes(target, "old");
+  // Fills the disk to the last byte.
+  const int filler = open((disk.Path() + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'f');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+  platform::ScriptFileDialogAnswers({{target}});
+  ScriptMessageDialogAnswers({0});
+  SaveResults();
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, FixtureText(u"tReqSAVEERROR"));
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_EQ(NamesIn(disk.Path()), (std::vector<std::string>{"Checksum.txt", "filler"}));
+}
+
+// A user who may write the file but not create files in its folder: the file is rewritten in
+// place, and a write that fails after its first byte (the file size limit stops it) is reported
+// as the damage it is, naming the file.
+TEST_F(SaveFailureTest, InPlaceSaveFailingPartWaySaysTheFileIsDamaged) {
+  const std::string folder = temp.MakeFolder("results");
+  const std::string target = folder + "/Checksum.txt";
+  WriteBytes(target, std::string(200, 'o'));
+  ASSERT_EQ(chown(target.c_str(), kSaver, kSaver), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  platform::ScriptFileDialogAnswers({{target}});
+  ScriptMessageDialogAnswers({0});
+  const std::u16string expected = u"damaged: " + platform::Utf8ToUtf16(target);
+  EXPECT_EQ(RunAsUser(kSaver,
+                      [&expected] {
+                        std::signal(SIGXFSZ, SIG_IGN);
+                        const rlimit small{16, 16};
+                        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+                          return false;
+                        SaveResults();
+                        return ShownMessageDialogs().size() == 1 &&
+                               ShownMessageDialogs()[0].text == expected;
+                      }),
+            true);
+  EXPECT_EQ(ReadFileBytes(target), std::string(kExpected, 16) + std::string(200 - 16, 'o'));
+}
+
+// Killed while it rewrites a file in place (here by the file size limit's signal, after the first
+// bytes), the program leaves a note; the next start warns that the file may be damaged, once.
+TEST_F(SaveFailureTest, InPlaceSaveKilledMidWriteIsReportedAtTheNextStart) {
+  AppState.StringTable[u"tReqSAVEINTERRUPTED"] = u"interrupted: %1";
+  const std::string prefs = temp.MakeFolder("prefs");
+  ASSERT_EQ(chown(prefs.c_str(), kSaver, kSaver), 0);
+  AppState.PrefsHome = prefs + "/";
+  const std::string folder = temp.MakeFolder("results");
+  const std::string target = folder + "/Checksum.txt";
+  WriteBytes(target, std::string(200, 'o'));
+  ASSERT_EQ(chown(target.c_str(), kSaver, kSaver), 0);
+  platform::ScriptFileDialogAnswers({{target}});
+  ASSERT_LT(target.size() + 16, 64u) << "the note must fit under the limit";
+  const std::optional<bool> saved = RunAsUser(kSaver, [] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{64, 64};
+    const rlimit noCore{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0)
+      return false;
+    SaveResults();
+    return true;
+  });
+  EXPECT_FALSE(saved.has_value()) << "the saver was not killed mid-write";
+  EXPECT_EQ(ReadFileBytes(target), std::string(kExpected, 64) + std::string(200 - 64, 'o'));
+
+  ScriptMessageDialogAnswers({0});
+  ReportInterruptedSave();
+  ASSERT_EQ(ShownMessageDialogs().size(), 1u);
+  EXPECT_EQ(ShownMessageDialogs()[0].text, u"interrupted: " + platform::Utf8ToUtf16(target));
+  EXPECT_EQ(ShownMessageDialogs()[0].spec.Image, ImageWarning);
+  ClearShownMessageDialogs();
+  ReportInterruptedSave();
+  EXPECT_TRUE(ShownMessageDialogs().empty()) << "told twice";
+}
+
+// A note of a save that another running instance is making right now is no interruption: it is
+// left alone. A note that cannot be read as one is removed without a word.
+TEST_F(ExportTest, NoteOfARunningSaveOrAnUnreadableOneGivesNoWarning) {
+  AppState.PrefsHome = temp.path();
+  const std::string note = temp / "Sumvane.saving";
+  const struct {
+    const char* name;
+    std::string text;
+    bool kept;
+  } cases[] = {
+      {"another instance still saving", "1\n/data/Checksum.txt", true},
+      {"no process number", "x\n/data/Checksum.txt", false},
+      {"an empty process number", "\n/data/Checksum.txt", false},
+      {"no file named", std::to_string(getpid() + 1000000) + "\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(note, c.text);
+    ReportInterruptedSave();
+    EXPECT_TRUE(ShownMessageDialogs().empty());
+    EXPECT_EQ(ReadBytes(note).has_value(), c.kept);
+  }
 }
 
 }  // namespace
