@@ -255,6 +255,7 @@ struct ListTally {
   int64_t unreadable = 0;
   int64_t mismatched = 0;
   int64_t verified = 0;
+  int64_t notChecked = 0;  // lines whose algorithm cannot be computed here
 };
 
 struct PendingLines {
@@ -278,39 +279,56 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName, A
       PrintMessage(QuotedName(listName) + ": " +
                    std::to_string(pending.improperLines[nextImproper]) + improperText);
   };
+  // Each line is checked with its own algorithm (a list may mix them); a value whose length
+  // several algorithms share, with every one of them, from one reading of the file.
   std::vector<HashJob> jobs;
+  std::vector<Digest> expected;
   jobs.reserve(pending.entries.size());
+  expected.reserve(pending.entries.size());
   for (const ListEntry& entry : pending.entries) {
     HashJob job;
     job.file.path = entry.path;
     job.name = entry.name;
     job.file.fromStandardInput = entry.name == "-";
     job.file.streamIfNotRegular = true;
+    expected.push_back(DigestFromHex(entry.algorithm, entry.checksum).value_or(Digest{}));
+    job.file.algorithms = CandidateAlgorithms(expected.back(), entry.algorithmFromLength);
     jobs.push_back(std::move(job));
   }
-  HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
-              [&](size_t index, const DigestOutcome& outcome) {
-                const ListEntry& entry = pending.entries[index];
-                warnUpTo(entry.line);
-                if (outcome.failure != DigestFailure::None) {
-                  // A name below a file ("Not a directory") is no missing file to the GNU
-                  // tools either.
-                  if (options.ignoreMissing && outcome.failure == DigestFailure::Missing &&
-                      outcome.error != ENOTDIR)
-                    return;
-                  PrintError(entry.name, ErrorText(outcome));
-                  ++tally.unreadable;
-                  if (!options.status)
-                    WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
-                  return;
-                }
-                ++tally.verified;
-                const bool match = HexOfDigest(outcome.digest) == entry.checksum;
-                if (!match)
-                  ++tally.mismatched;
-                if (!options.status && (!match || !options.quiet))
-                  WriteOut(CheckedName(entry.name) + (match ? ": OK\n" : ": FAILED\n"));
-              });
+  HashInOrder(
+      jobs, algorithm, WorkerCount(options), ShowProgress(options),
+      [&](size_t index, const DigestOutcome& outcome) {
+        const ListEntry& entry = pending.entries[index];
+        warnUpTo(entry.line);
+        // A line that cannot be checked here is said so, and fails the check.
+        if (outcome.failure == DigestFailure::Unsupported) {
+          ++tally.notChecked;
+          if (!options.status)
+            WriteOut(CheckedName(entry.name) + ": NOT CHECKED (" + ErrorText(outcome) + ")\n");
+          return;
+        }
+        if (outcome.failure != DigestFailure::None) {
+          // A name below a file ("Not a directory") is no missing file to the GNU
+          // tools either.
+          if (options.ignoreMissing && outcome.failure == DigestFailure::Missing &&
+              outcome.error != ENOTDIR)
+            return;
+          PrintError(entry.name, ErrorText(outcome));
+          ++tally.unreadable;
+          if (!options.status)
+            WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
+          return;
+        }
+        ++tally.verified;
+        std::vector<Digest> computed{outcome.digest};
+        computed.insert(computed.end(), outcome.moreDigests.begin(), outcome.moreDigests.end());
+        const bool match = CompareWithDigests(expected[index], entry.algorithmFromLength,
+                                              computed) == Verdict::Match;
+        if (!match)
+          ++tally.mismatched;
+        if (!options.status && (!match || !options.quiet))
+          WriteOut(CheckedName(entry.name) + (match ? ": OK\n" : ": FAILED\n"));
+      });
   warnUpTo(INT64_MAX);
   pending.entries.clear();
   pending.improperLines.clear();
@@ -459,9 +477,11 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
   const std::string folder = !options.relativeToList || !regularFile || slash == std::string::npos
                                  ? ""
                                  : listPath.substr(0, slash + 1);
+  // Without -a, every line is checked with its own algorithm, as mixed lists need; with it, only
+  // the lines of that algorithm are, as the single-algorithm tools do.
   ListLineReader reader = StartListReading(
       listPath == "-" ? "" : listPath, folder,
-      options.algorithmGiven ? options.algorithm : Algorithm::None, options.strict);
+      options.algorithmGiven ? options.algorithm : Algorithm::None, options.strict, true);
   ListTally tally;
   std::string error;
   bool read = true;
@@ -492,13 +512,16 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
     if (tally.mismatched > 0)
       PrintMessage("WARNING: " + Plural(tally.mismatched, "computed checksum did NOT match",
                                         "computed checksums did NOT match"));
+    if (tally.notChecked > 0)
+      PrintMessage("WARNING: " +
+                   Plural(tally.notChecked, "line was NOT checked", "lines were NOT checked"));
   }
-  if (options.ignoreMissing && tally.verified == 0) {
+  if (options.ignoreMissing && tally.verified == 0 && tally.notChecked == 0) {
     if (!options.status)
       PrintMessage(QuotedName(listName) + ": no file was verified");
     return false;
   }
-  return signatureGood && tally.mismatched == 0 && tally.unreadable == 0 &&
+  return signatureGood && tally.mismatched == 0 && tally.unreadable == 0 && tally.notChecked == 0 &&
          !(options.strict && tally.improper > 0);
 }
 
