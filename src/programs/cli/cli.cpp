@@ -76,14 +76,16 @@ constexpr const char* kHelpText =
     "      --version         output version information and exit\n"
     "\n"
     "The algorithm of a list is recognised from its tags, else from its name (.md5,\n"
-    ".sha256, .sfv, SHA256SUMS ...), else from the length of its checksums; -a chooses\n"
-    "it explicitly. Names in a list are relative to the current folder unless absolute;\n"
-    "a '-' in a list is standard input. FIFOs and devices named on the command line or\n"
-    "in a list are read to their end; -r reports them without waiting.\n"
+    ".sha256, .sfv, SHA256SUMS ...), else from the length of its checksums, trying\n"
+    "every algorithm of that length; each line is checked with its own. -a chooses\n"
+    "it explicitly, and only its lines are checked. Names in a list are relative to\n"
+    "the current folder unless absolute; a '-' in a list is standard input. FIFOs and\n"
+    "devices named on the command line or in a list are read to their end; -r reports\n"
+    "them without waiting.\n"
     "\n"
     "Exit status: 0 when every file was hashed or matched, 1 when a file failed or did\n"
-    "not match, a list checked no file, a list's signature was not good, or on a usage\n"
-    "error.\n";
+    "not match, a line could not be checked, a list checked no file, a list's\n"
+    "signature was not good, or on a usage error.\n";
 
 std::string ErrorText(const DigestOutcome& outcome) {
   switch (outcome.failure) {
