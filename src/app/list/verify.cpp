@@ -157,6 +157,8 @@ void OfferToComputeCandidates(const Digest& pasted, bool anyOfItsLength, int row
   for (const Algorithm candidate : candidates) {
     bool everywhere = true;
     for (int row = 0; row < rows && everywhere; ++row) {
+      if (RowStateOf(row) != RowState::Done)
+        continue;  // a file that could not be read has no digest of any algorithm
       const std::vector<Digest> digests = RowDigests(row);
       everywhere = std::any_of(digests.begin(), digests.end(),
                                [&](const Digest& d) { return d.algorithm == candidate; });

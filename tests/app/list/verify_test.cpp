@@ -632,6 +632,22 @@ TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
   EXPECT_TRUE(ShownMessageDialogs().empty());
 }
 
+// A file that could not be read has no digest of any algorithm: it does not make a value that
+// every readable file was compared with count as not compared.
+TEST_F(VerifyTest, PastedValueAfterAJobIsNotFoundWhenEveryReadableFileWasCompared) {
+  temp.WriteFile("r/a", "abc");
+  temp.WriteFile("r/b", "abcd");
+  AddPath(temp.path() + "r");
+  ASSERT_EQ(unlink(temp.PathOf("r/b").c_str()), 0);
+  ScriptMessageDialogAnswers({0});
+  RunJob();  // CRC32, the fixture's choice
+  ASSERT_EQ(RowStateOf(1), RowState::Failed);
+  platform::ScriptTextInputAnswers({u"ffffffff"});
+  ScriptMessageDialogAnswers({0});
+  CompareWithChecksum();
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqNOMATCH"));
+}
+
 TEST_F(VerifyTest, PastedValueBeforeAJobBecomesTheExpectedValueOfTheSelectedRows) {
   temp.WriteFile("q/a", "abc");
   temp.WriteFile("q/b", "abc");
