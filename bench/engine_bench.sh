@@ -291,6 +291,8 @@ if wants several && [ "$big_mib" -gt 0 ]; then
     echo "DIGESTS DIFFER between the pass and the single digests"; shortfalls=$((shortfalls + 1))
   fi
   judge "one pass of three digests" "$best_several" "$slowest" "$slowest_name alone" 1.2
+  # The pass needs a second core: on a machine busy with other work the ratio says more of the load.
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 fi
 
 if [ "$empty_files" -gt 0 ]; then

@@ -144,10 +144,14 @@ expect_in "$WORK/question.txt" 'not a CRC32 checksum' "the question after a CRC3
 ! grep -q 'No file in the list has this checksum' "$WORK/question.txt" ||
   fail "a value never compared was called absent"
 xdotool key Return  # Yes, the question's default: read the files again
-wait_visible_windows -le 1 || fail "the question did not close"
-wait_visible_windows -ge 2 || fail "no summary after reading again"
-sleep 0.3
-copy_dialog_text "$WORK/again.txt" "the summary"
+# The job of one small file ends at once: the summary may follow the question without a moment
+# between them, so the dialog is read until it is the summary.
+for _ in $(seq 50); do
+  wait_visible_windows -ge 2 || fail "no summary after reading again"
+  copy_dialog_text "$WORK/again.txt" "the summary"
+  grep -q 'Verified' "$WORK/again.txt" && break
+  sleep 0.2
+done
 answer_dialog "the summary"
 expect_in "$WORK/again.txt" 'Verified:.*1 match, 0 differ(s)' "SHA-256 pasted after a CRC32 job"
 quit_and_expect_success "$window"
