@@ -8,7 +8,6 @@
 
 #include "checksum/checksum_list.h"
 #include "checksum/digest.h"
-#include "checksum/file_checksum.h"
 #include "checksum/path_text.h"
 #include "dialogs/message_dialog.h"
 #include "language/string_table.h"

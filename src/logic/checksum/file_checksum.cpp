@@ -484,6 +484,7 @@ struct SharedPass {
   const DigestReading* reading = nullptr;
   std::mutex mutex;
   std::condition_variable changed;
+  std::mutex observing;
   std::vector<BlockBuffer> buffers;  // block n in buffers[n % size]
   std::vector<size_t> lengths;
   std::vector<Lane> lanes;
@@ -567,8 +568,12 @@ void WorkOnPass(SharedPass& pass) {
     pass.changed.notify_all();
     if (!finished.empty() && pass.reading->observer != nullptr) {
       lock.unlock();
-      for (const size_t bytes : finished)
-        pass.reading->observer(pass.reading->observerContext, bytes);
+      {
+        // One call at a time, as with one thread: observers add the bytes up without a lock.
+        std::lock_guard<std::mutex> observing(pass.observing);
+        for (const size_t bytes : finished)
+          pass.reading->observer(pass.reading->observerContext, bytes);
+      }
       lock.lock();
     }
   }

@@ -90,7 +90,9 @@ DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
 // of `algorithms` (the first one's digest is the outcome's `digest`, the others `moreDigests`).
 // Where there are two processors, a file of more than one block is hashed by two threads that
 // share its block buffers, each taking whichever digest is furthest behind, so the pass takes
-// about as long as the slowest digest alone. One algorithm: exactly DigestOfFile.
+// about as long as the slowest digest alone. `reading.proceed` and `reading.observer` may then be
+// called from either thread (the observer one call at a time, once per block every digest has
+// taken). One algorithm: exactly DigestOfFile.
 DigestOutcome DigestsOfFile(const std::string& nativePath, std::span<const Algorithm> algorithms,
                             const DigestReading& reading);
 
