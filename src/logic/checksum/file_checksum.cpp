@@ -579,15 +579,20 @@ void WorkOnPass(SharedPass& pass) {
   }
 }
 
+// A digest beyond the first that cannot be computed here is left out: the outcome's digests
+// name their algorithms, so its claims are "not checked" rather than the whole file failing.
 bool StartLanes(std::span<const Algorithm> algorithms, std::vector<Lane>& lanes) {
-  lanes = std::vector<Lane>(algorithms.size());
+  lanes.clear();
+  lanes.reserve(algorithms.size());
   for (size_t i = 0; i < algorithms.size(); ++i) {
-    Lane& lane = lanes[i];
+    Lane lane;
     lane.evp.reset(EVP_MD_CTX_new());
     lane.xxh64.reset(XXH64_createState());
     lane.xxh3.reset(XXH3_createState());
-    if (!StartHasherIn(lane.hasher, algorithms[i],
-                       {lane.evp.get(), lane.xxh64.get(), lane.xxh3.get()}))
+    if (StartHasherIn(lane.hasher, algorithms[i],
+                      {lane.evp.get(), lane.xxh64.get(), lane.xxh3.get()}))
+      lanes.push_back(std::move(lane));
+    else if (i == 0)
       return false;
   }
   return true;

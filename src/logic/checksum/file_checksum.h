@@ -92,7 +92,8 @@ DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
 // share its block buffers, each taking whichever digest is furthest behind, so the pass takes
 // about as long as the slowest digest alone. `reading.proceed` and `reading.observer` may then be
 // called from either thread (the observer one call at a time, once per block every digest has
-// taken). One algorithm: exactly DigestOfFile.
+// taken). An algorithm after the first that cannot be computed here is left out of the outcome;
+// the first one's is needed, as with one digest. One algorithm: exactly DigestOfFile.
 DigestOutcome DigestsOfFile(const std::string& nativePath, std::span<const Algorithm> algorithms,
                             const DigestReading& reading);
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kProgram = "sumvane-cli";
 constexpr const char* kStandardInputName = "standard input";
+constexpr const char* kNotComputable = "this checksum cannot be computed here";
 
 constexpr const char* kHelpText =
     "Usage: sumvane-cli [OPTION]... [FILE]...\n"
@@ -92,7 +93,7 @@ std::string ErrorText(const DigestOutcome& outcome) {
     case DigestFailure::None:
       return {};
     case DigestFailure::Unsupported:
-      return "this checksum cannot be computed here";
+      return kNotComputable;
     case DigestFailure::Missing:
       return std::strerror(outcome.error != 0 ? outcome.error : ENOENT);
     case DigestFailure::Folder:
@@ -297,40 +298,50 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName, A
     job.file.algorithms = CandidateAlgorithms(expected.back(), entry.algorithmFromLength);
     jobs.push_back(std::move(job));
   }
-  HashInOrder(
-      jobs, algorithm, WorkerCount(options), ShowProgress(options),
-      [&](size_t index, const DigestOutcome& outcome) {
-        const ListEntry& entry = pending.entries[index];
-        warnUpTo(entry.line);
-        // A line that cannot be checked here is said so, and fails the check.
-        if (outcome.failure == DigestFailure::Unsupported) {
-          ++tally.notChecked;
-          if (!options.status)
-            WriteOut(CheckedName(entry.name) + ": NOT CHECKED (" + ErrorText(outcome) + ")\n");
-          return;
-        }
-        if (outcome.failure != DigestFailure::None) {
-          // A name below a file ("Not a directory") is no missing file to the GNU
-          // tools either.
-          if (options.ignoreMissing && outcome.failure == DigestFailure::Missing &&
-              outcome.error != ENOTDIR)
-            return;
-          PrintError(entry.name, ErrorText(outcome));
-          ++tally.unreadable;
-          if (!options.status)
-            WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
-          return;
-        }
-        ++tally.verified;
-        std::vector<Digest> computed{outcome.digest};
-        computed.insert(computed.end(), outcome.moreDigests.begin(), outcome.moreDigests.end());
-        const bool match = CompareWithDigests(expected[index], entry.algorithmFromLength,
-                                              computed) == Verdict::Match;
-        if (!match)
-          ++tally.mismatched;
-        if (!options.status && (!match || !options.quiet))
-          WriteOut(CheckedName(entry.name) + (match ? ": OK\n" : ": FAILED\n"));
-      });
+  HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
+              [&](size_t index, const DigestOutcome& outcome) {
+                const ListEntry& entry = pending.entries[index];
+                warnUpTo(entry.line);
+                // A line that cannot be checked here is said so, and fails the check.
+                const auto notChecked = [&] {
+                  ++tally.notChecked;
+                  if (!options.status)
+                    WriteOut(CheckedName(entry.name) + ": NOT CHECKED (" + kNotComputable + ")\n");
+                };
+                if (outcome.failure == DigestFailure::Unsupported) {
+                  notChecked();
+                  return;
+                }
+                if (outcome.failure != DigestFailure::None) {
+                  // A name below a file ("Not a directory") is no missing file to the GNU
+                  // tools either.
+                  if (options.ignoreMissing && outcome.failure == DigestFailure::Missing &&
+                      outcome.error != ENOTDIR)
+                    return;
+                  PrintError(entry.name, ErrorText(outcome));
+                  ++tally.unreadable;
+                  if (!options.status)
+                    WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
+                  return;
+                }
+                std::vector<Digest> computed{outcome.digest};
+                computed.insert(computed.end(), outcome.moreDigests.begin(),
+                                outcome.moreDigests.end());
+                // Not found among the digests computed while a candidate could not be computed:
+                // nothing can be said of the line.
+                const Verdict verdict =
+                    CompareWithDigests(expected[index], entry.algorithmFromLength, computed);
+                if (verdict == Verdict::NotChecked) {
+                  notChecked();
+                  return;
+                }
+                ++tally.verified;
+                const bool match = verdict == Verdict::Match;
+                if (!match)
+                  ++tally.mismatched;
+                if (!options.status && (!match || !options.quiet))
+                  WriteOut(CheckedName(entry.name) + (match ? ": OK\n" : ": FAILED\n"));
+              });
   warnUpTo(INT64_MAX);
   pending.entries.clear();
   pending.improperLines.clear();

@@ -753,3 +753,17 @@ TEST(DigestsOfFile, CountsEachBlockOnceAndNamesFailuresAsOnePassDoes) {
   EXPECT_EQ(stopped.failure, DigestFailure::Unreadable);
   EXPECT_EQ(stopped.error, ECANCELED);
 }
+
+// A digest beyond the first that cannot be computed is left out, so the others still say what
+// they can; without the first, the pass has nothing to give.
+TEST(DigestsOfFile, LeavesOutADigestThatCannotBeComputedBeyondTheFirst) {
+  TempFolder folder;
+  const std::string file = folder.WriteFile("data", PseudoRandomBytes(2 * kMiB + 1, 9));
+  const Algorithm withExtra[] = {Algorithm::Sha256, Algorithm::None, Algorithm::Md5};
+  const DigestOutcome outcome = DigestsOfFile(file, withExtra, DigestReading{});
+  EXPECT_EQ(outcome.failure, DigestFailure::None);
+  EXPECT_EQ(outcome.digest, DigestOfFile(file, Algorithm::Sha256).digest);
+  EXPECT_EQ(outcome.moreDigests, std::vector<Digest>{DigestOfFile(file, Algorithm::Md5).digest});
+  const Algorithm withoutFirst[] = {Algorithm::None, Algorithm::Md5};
+  EXPECT_EQ(DigestsOfFile(file, withoutFirst, DigestReading{}).failure, DigestFailure::Unsupported);
+}
