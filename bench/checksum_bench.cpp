@@ -6,6 +6,8 @@
 //   checksum_bench crc-variants [MIB]           zlib, libdeflate, ISA-L and Crc32Update on a
 //                                               buffer of MIB MiB already in memory
 //   checksum_bench make-files FOLDER COUNT BYTES  COUNT files of BYTES pseudo-random bytes
+//   checksum_bench digests FILE NAME[,NAME...]  one reading of FILE for every algorithm named
+//                                               (command-line names), one line per digest
 //
 // ALGORITHM is the AlgorithmIndex (0 CRC32 … 4 SHA3); BITS the digest size for SHA2/SHA3.
 #include <dirent.h>
@@ -14,6 +16,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -148,12 +151,41 @@ int MakeFiles(const std::string& folder, long count, long bytes) {
   return 0;
 }
 
+// One pass of DigestsOfFile, as the engine makes it for a file that needs several digests.
+int HashFileOnce(const std::string& file, const std::string& names) {
+  std::vector<Algorithm> algorithms;
+  for (size_t start = 0; start <= names.size();) {
+    const size_t end = std::min(names.find(',', start), names.size());
+    const AlgorithmInfo* info = FindAlgorithmByName(names.substr(start, end - start));
+    if (info == nullptr) {
+      fprintf(stderr, "unknown algorithm in %s\n", names.c_str());
+      return 2;
+    }
+    algorithms.push_back(info->id);
+    start = end + 1;
+  }
+  const Clock::time_point start = Clock::now();
+  const DigestOutcome outcome = DigestsOfFile(file, algorithms, DigestReading{});
+  const double seconds = SecondsSince(start);
+  if (outcome.failure != DigestFailure::None) {
+    fprintf(stderr, "no checksum for %s\n", file.c_str());
+    return 1;
+  }
+  std::vector<Digest> digests{outcome.digest};
+  digests.insert(digests.end(), outcome.moreDigests.begin(), outcome.moreDigests.end());
+  for (const Digest& digest : digests)
+    printf("%s  %s\n", HexOfDigest(digest).c_str(), FindAlgorithm(digest.algorithm)->name);
+  fprintf(stderr, "seconds=%.4f\n", seconds);
+  return 0;
+}
+
 int Usage() {
   fprintf(stderr,
           "usage: checksum_bench hash ALGORITHM BITS FILE\n"
           "       checksum_bench folder ALGORITHM BITS FOLDER\n"
           "       checksum_bench crc-variants [MIB]\n"
-          "       checksum_bench make-files FOLDER COUNT BYTES\n");
+          "       checksum_bench make-files FOLDER COUNT BYTES\n"
+          "       checksum_bench digests FILE NAME[,NAME...]\n");
   return 2;
 }
 
@@ -172,6 +204,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "make-files" && argc == 5) {
     return MakeFiles(argv[2], atol(argv[3]), atol(argv[4]));
+  }
+  if (mode == "digests" && argc == 4) {
+    return HashFileOnce(argv[2], argv[3]);
   }
   return Usage();
 }

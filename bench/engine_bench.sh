@@ -7,7 +7,8 @@
 #
 #   bench/engine_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
 #                         [--empty-files N] [--window-files N] [--cli PATH]
-#                         [--job-bench PATH] [--jobs N] [--only PARTS]
+#                         [--job-bench PATH] [--checksum-bench PATH] [--jobs N]
+#                         [--only PARTS]
 #
 #   --repeat N        runs of every timed command; the best (shortest) counts. Default 3.
 #   --small-files N   number of 1 KiB files. Default 20000.
@@ -18,9 +19,11 @@
 #   --cli PATH        the sumvane-cli to measure (default: build-release/bin/sumvane-cli, built
 #                     here); lets an older build be measured by the same script.
 #   --job-bench PATH  the job_bench to measure (default: build-release/bin/job_bench, built here).
+#   --checksum-bench PATH  the checksum_bench of the several-digests part (default:
+#                     build-release/bin/checksum_bench, built here).
 #   --jobs N          -j for sumvane-cli; default: the number of cores.
 #   --only PARTS      comma-separated parts to run: ratios (small and medium files), window,
-#                     big, empty, intake, probe. Default: all. A quick smoke run: --only
+#                     big, several, empty, intake, probe. Default: all. A quick smoke run: --only
 #                     empty,intake,probe --empty-files 20000 --big-mib 64.
 #
 # Cases:
@@ -34,6 +37,9 @@
 #                                  over the same files, timed in turns: <= 0.5 x sha256sum. The
 #                                  real window under Xvfb when xvfb-run is installed.
 #   one big file, every algorithm  <= 1.0 x openssl dgst (time ratio); CRC32 <= 1.05 x dd
+#   several digests, one reading   SHA-256 + SHA3-256 + BLAKE2b-512 of the big file in one pass
+#                                  beside each of the three alone, in turns: <= 1.2 x the
+#                                  slowest of the three
 #   empty files                    intake and job time of the window beside one sha256sum
 #                                  process over the same files, its peak memory per row (peak
 #                                  RSS above the same window with an empty list) and its slowest
@@ -59,8 +65,9 @@ empty_files=1000000
 window_files=60000
 cli=""
 job_bench=""
+checksum_bench=""
 jobs=$(nproc)
-only="ratios,window,big,empty,intake,probe"
+only="ratios,window,big,several,empty,intake,probe"
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
@@ -71,6 +78,7 @@ while [ $# -gt 0 ]; do
     --window-files) window_files="$2"; shift 2 ;;
     --cli) cli="$2"; shift 2 ;;
     --job-bench) job_bench="$2"; shift 2 ;;
+    --checksum-bench) checksum_bench="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
@@ -79,23 +87,24 @@ while [ $# -gt 0 ]; do
 done
 
 wants() { [[ ",$only," == *",$1,"* ]]; }
-wants big || wants probe || big_mib=0
+wants big || wants several || wants probe || big_mib=0
 wants empty || wants intake || empty_files=0
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build="$root/build-release"
-if [ -z "$cli" ] || [ -z "$job_bench" ]; then
+if [ -z "$cli" ] || [ -z "$job_bench" ] || [ -z "$checksum_bench" ]; then
   step "build: $build"
   if [ ! -f "$build/build.ninja" ]; then
     # GCC 12 at -O3 reports a false -Wrestrict inside std::string; it is no error of ours.
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS=-Wno-error=restrict >/dev/null
   fi
-  cmake --build "$build" --target sumvane-cli job_bench -- -j2 >/dev/null
+  cmake --build "$build" --target sumvane-cli job_bench checksum_bench -- -j2 >/dev/null
 fi
 [ -n "$cli" ] || cli="$build/bin/sumvane-cli"
 [ -n "$job_bench" ] || job_bench="$build/bin/job_bench"
+[ -n "$checksum_bench" ] || checksum_bench="$build/bin/checksum_bench"
 echo "measuring $job_bench and $cli (-j $jobs)"
 
 data="$(mktemp -d "${TMPDIR:-/tmp}/sumvane-engine-bench-XXXXXX")"
@@ -252,6 +261,38 @@ if wants big && [ "$big_mib" -gt 0 ]; then
     bench_output="$bench_output.reference" same_digests openssl "$sum"
     judge "cli $big_mib MiB $algorithm" "$t_ours" "$t_ref" "openssl dgst" 1.0
   done
+fi
+
+if wants several && [ "$big_mib" -gt 0 ]; then
+  step "$big_mib MiB file, several digests in one reading, best of $repeat runs taken in turns"
+  printf '%-34s %8s\n' case seconds
+  several=sha256,sha3-256,blake2b-512
+  pass() { "$checksum_bench" digests "$data/big.bin" "$1" 2>/dev/null; }
+  slowest=0 slowest_name=""
+  declare -A alone=()
+  for (( run = 0; run < repeat; run++ )); do
+    t=$(seconds_of "$bench_output" pass "$several")
+    best_several=$(lesser "$t" "${best_several:-}")
+    sort "$bench_output" >"$data/several.digests"
+    for algorithm in ${several//,/ }; do
+      t=$(seconds_of "$bench_output" pass "$algorithm")
+      alone[$algorithm]=$(lesser "$t" "${alone[$algorithm]:-}")
+      cat "$bench_output" >>"$data/alone.digests"
+    done
+  done
+  for algorithm in ${several//,/ }; do
+    printf '%-34s %8s\n' "$algorithm alone" "${alone[$algorithm]}"
+    if ! at_most "${alone[$algorithm]}" "$slowest"; then
+      slowest=${alone[$algorithm]} slowest_name=$algorithm
+    fi
+  done
+  printf '%-34s %8s\n' "${several//,/ + } in one pass" "$best_several"
+  if [ "$(sort -u "$data/alone.digests")" != "$(cat "$data/several.digests")" ]; then
+    echo "DIGESTS DIFFER between the pass and the single digests"; shortfalls=$((shortfalls + 1))
+  fi
+  judge "one pass of three digests" "$best_several" "$slowest" "$slowest_name alone" 1.2
+  # The pass needs a second core: on a machine busy with other work the ratio says more of the load.
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 fi
 
 if [ "$empty_files" -gt 0 ]; then

@@ -1,6 +1,10 @@
 // Any bytes must parse within bounds, every entry must carry a checksum of its algorithm's
-// length in lower-case hex, and what was read must come back unchanged from our writer.
+// length in lower-case hex, and what was read must come back unchanged from our writer. Read
+// with every algorithm, the same bytes give the same lines: those of the first algorithm and
+// those of the others, each entry with a checksum of its own algorithm's length, and a value
+// whose algorithm only its length tells among the algorithms of that length.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +34,31 @@ void RequireSameEntries(const ChecksumList& read, const ChecksumList& reread) {
   }
 }
 
+// The list read with every algorithm against the list read with one.
+void RequireEveryAlgorithmReading(const ChecksumList& one, const ChecksumList& every) {
+  Require(every.otherAlgorithmLines == 0);
+  Require(every.malformedCount == one.malformedCount);
+  Require(every.entries.size() ==
+          one.entries.size() + static_cast<size_t>(one.otherAlgorithmLines));
+  size_t matched = 0;
+  for (const ListEntry& entry : every.entries) {
+    const AlgorithmInfo* info = FindAlgorithm(entry.algorithm);
+    Require(info != nullptr);
+    Require(entry.checksum.size() == static_cast<size_t>(info->hexDigits));
+    Require(IsLowerHex(entry.checksum));
+    if (entry.algorithmFromLength) {
+      const std::vector<Algorithm> candidates = AlgorithmsOfHexLength(entry.checksum.size());
+      Require(std::find(candidates.begin(), candidates.end(), entry.algorithm) != candidates.end());
+    }
+    if (matched < one.entries.size() && one.entries[matched].line == entry.line) {
+      Require(one.entries[matched].path == entry.path);
+      Require(one.entries[matched].checksum == entry.checksum);
+      ++matched;
+    }
+  }
+  Require(matched == one.entries.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ChecksumList list = ParseChecksumList(bytes, listName, "/folder/", wanted);
   Require(list.malformedLines.size() <= kMaxListedMalformedLines);
   Require(static_cast<int64_t>(list.malformedLines.size()) <= list.malformedCount);
+  if (wanted == Algorithm::None)
+    RequireEveryAlgorithmReading(
+        list, ParseChecksumList(bytes, listName, "/folder/", Algorithm::None, false, true));
   if (list.entries.empty())
     return 0;
   const AlgorithmInfo* info = FindAlgorithm(list.algorithm);

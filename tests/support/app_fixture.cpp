@@ -77,12 +77,12 @@ void SetComputedChecksumText(int row, std::u16string_view checksum) {
 }
 
 void SetExpectedChecksumText(int row, std::u16string_view checksum) {
-  SetRowExpected(row, DigestOfText(checksum));
+  AddRowExpectation(row, {DigestOfText(checksum), false, {}, 0});
 }
 
 std::u16string ExpectedChecksumText(int row) {
-  const std::optional<Digest> expected = RowExpected(row);
-  return expected ? Utf16HexOfDigest(*expected) : std::u16string();
+  const std::vector<Expectation> expected = RowExpectations(row);
+  return expected.empty() ? std::u16string() : Utf16HexOfDigest(expected.front().digest);
 }
 
 void PutRowInState(int row, int image) {

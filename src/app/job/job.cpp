@@ -148,6 +148,7 @@ void SetOptionsEnabled(const ControlId* options, size_t count, bool enabled) {
 struct JobSpec {
   Algorithm algorithm = Algorithm::None;
   int rows = 0;
+  bool claims = false;  // some row expects a digest: its row may need more algorithms
 };
 
 void ChecksumWorker(const JobSpec& spec);
@@ -163,7 +164,8 @@ void PostJobFinished() {
 }  // namespace
 
 void StartJob() {
-  const JobSpec spec{AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits()), RowCount()};
+  const JobSpec spec{AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits()), RowCount(),
+                     !RowsWithExpected().empty()};
   const int rows = spec.rows;
   ResetRowsForJob();
   platform::SetProgressRange(MainWindow, JobProgress, 0, rows);
@@ -209,7 +211,7 @@ void EndRow(int row, const DigestOutcome& outcome) {
     SetRowFailed(row, {outcome.failure, outcome.error});
     AppState.FilesFailed += 1;
   } else {
-    SetRowDigest(row, outcome.digest);
+    SetRowDigests(row, outcome.digest, outcome.moreDigests);
   }
 }
 
@@ -232,13 +234,20 @@ void ChecksumWorker(const JobSpec& spec) {
   if (rows > 0 && MayBegin(0, spec)) {
     BeginRow(0);
     EngineHooks hooks;
-    hooks.fileAt = [](size_t row) {
+    hooks.fileAt = [id, claims = spec.claims](size_t row) {
       ReadProgress& progress = ProgressOfRow(row);
       progress.size = -1;
       progress.read = 0;
       FileToHash file;
       file.path = RowPath(static_cast<int>(row));
       file.listedAsRegularFile = RowListedAsRegularFile(static_cast<int>(row));
+      // A row whose claims name other algorithms (a mixed list, a value whose length several
+      // algorithms share) gets them all from the same reading.
+      if (claims) {
+        if (std::vector<Algorithm> algorithms = RowAlgorithms(static_cast<int>(row), id);
+            algorithms.size() > 1)
+          file.algorithms = std::move(algorithms);
+      }
       return file;
     };
     hooks.onOpened = [](size_t row, int64_t size) {

@@ -17,10 +17,17 @@ namespace {
 // bytes each. The path and the digest each have a block of their own, so a path never moves
 // when its digest comes (which would strand its old block in the heap); only rows being
 // verified or that failed carry the extra part.
+struct StoredExpectation {
+  Digest digest;
+  bool anyOfItsLength = false;
+  uint32_t list = 0;  // 1 + the index of the list's path in the store; 0: pasted
+  int64_t line = 0;
+};
+
 struct RowExtra {
-  std::optional<Digest> expected;
+  std::vector<StoredExpectation> expectations;
+  std::vector<Digest> moreDigests;  // computed beside the shown one, for the claims
   RowFailure failure;
-  bool unconfirmed = false;  // the expected value's algorithm is only a guess
 };
 
 struct Row {
@@ -41,9 +48,18 @@ std::optional<Digest> DigestOf(const Row& row) {
                 std::vector<uint8_t>(row.digest.get(), row.digest.get() + size)};
 }
 
-const std::optional<Digest>& ExpectedOf(const Row& row) {
-  static const std::optional<Digest> kNone;
-  return row.extra != nullptr ? row.extra->expected : kNone;
+// The shown digest and those computed beside it.
+std::vector<Digest> DigestsOf(const Row& row) {
+  std::vector<Digest> digests;
+  if (std::optional<Digest> shown = DigestOf(row))
+    digests.push_back(std::move(*shown));
+  if (row.extra != nullptr)
+    digests.insert(digests.end(), row.extra->moreDigests.begin(), row.extra->moreDigests.end());
+  return digests;
+}
+
+bool HasExpectations(const Row& row) {
+  return row.extra != nullptr && !row.extra->expectations.empty();
 }
 
 // `digest` nullptr: the row has none.
@@ -68,33 +84,27 @@ RowExtra& ExtraOf(Row& row) {
 
 // A row whose extra part holds nothing gives its memory back.
 void DropEmptyExtra(Row& row) {
-  if (row.extra != nullptr && !row.extra->expected &&
+  if (row.extra != nullptr && row.extra->expectations.empty() && row.extra->moreDigests.empty() &&
       row.extra->failure.cause == DigestFailure::None) {
     row.extra.reset();
   }
 }
 
-// A value of a guessed algorithm proves nothing either way.
-Verdict VerdictOf(const std::optional<Digest>& expected, const std::optional<Digest>& computed,
-                  bool unconfirmed) {
-  const Verdict verdict =
-      CompareDigests(expected ? &*expected : nullptr, computed ? &*computed : nullptr);
-  if (unconfirmed && (verdict == Verdict::Match || verdict == Verdict::Mismatch))
-    return Verdict::NotChecked;
-  return verdict;
-}
-
-bool IsUnconfirmed(const Row& row) {
-  return row.extra != nullptr && row.extra->unconfirmed;
+Verdict VerdictOfClaim(const StoredExpectation& claim, std::span<const Digest> computed,
+                       Algorithm* matchedBy = nullptr) {
+  return CompareWithDigests(claim.digest, claim.anyOfItsLength, computed, matchedBy);
 }
 
 // Rows that expect nothing (nearly all, and every row the list paints during a plain job) are
 // answered without copying their digest.
 Verdict VerdictOf(const Row& row) {
-  const std::optional<Digest>& expected = ExpectedOf(row);
-  if (!expected)
+  if (!HasExpectations(row))
     return Verdict::None;
-  return VerdictOf(expected, DigestOf(row), IsUnconfirmed(row));
+  const std::vector<Digest> computed = DigestsOf(row);
+  Verdict verdict = Verdict::None;
+  for (const StoredExpectation& claim : row.extra->expectations)
+    verdict = WorseVerdict(verdict, VerdictOfClaim(claim, computed));
+  return verdict;
 }
 
 constexpr int kImageOfState[] = {ImageRowQueued, ImageRowBusy, ImageRowDone, ImageRowFailed};
@@ -146,6 +156,82 @@ std::u16string AccessibleRowText(RowState state, Verdict verdict, const std::u16
   return text;
 }
 
+// Where a claim came from, in the words of a note: "SHA256SUMS, line 3", or "pasted".
+std::u16string SourceOfClaim(const StoredExpectation& claim, const std::string& list) {
+  if (claim.list == 0)
+    return LookupText(u"tInfoCLAIMPASTED");
+  const std::string name = list.substr(list.rfind('/') + 1);
+  return LookupTextFilled(u"tInfoCLAIMLINE",
+                          {platform::Utf8ToUtf16(name), platform::NumberToUtf16(claim.line)});
+}
+
+std::u16string ShownName(Algorithm algorithm) {
+  const AlgorithmInfo* info = FindAlgorithm(algorithm);
+  return platform::Utf8ToUtf16(info != nullptr ? info->shownName : "");
+}
+
+// The note of a computed row with claims: the claims that differ, each with where it came from
+// and what was computed; else those that could not be checked; else, when a claim was matched
+// by another algorithm than the one shown, which one. `lists` holds the list path of each claim
+// from a list, in order.
+std::u16string NoteOfClaims(const std::vector<StoredExpectation>& claims,
+                            const std::vector<Digest>& computed,
+                            const std::vector<std::string>& lists) {
+  std::vector<Verdict> verdicts;
+  std::vector<Algorithm> matchedBy;
+  Verdict verdict = Verdict::None;
+  for (const StoredExpectation& claim : claims) {
+    Algorithm by = Algorithm::None;
+    verdicts.push_back(VerdictOfClaim(claim, computed, &by));
+    matchedBy.push_back(by);
+    verdict = WorseVerdict(verdict, verdicts.back());
+  }
+  std::u16string note;
+  const auto addLine = [&note](const std::u16string& line) {
+    if (!note.empty())
+      note += u"\n";
+    note += line;
+  };
+  const Algorithm shown = computed.empty() ? Algorithm::None : computed.front().algorithm;
+  std::vector<Algorithm> computedShown;
+  size_t listAt = 0;
+  if (verdict == Verdict::NotChecked)
+    addLine(LookupText(u"tInfoNOTCHECKED"));
+  std::u16string matches;
+  for (size_t i = 0; i < claims.size(); ++i) {
+    const StoredExpectation& claim = claims[i];
+    const std::string& list = claim.list > 0 ? lists[listAt++] : std::string();
+    if (verdicts[i] == Verdict::Match && matchedBy[i] != shown) {
+      matches += (matches.empty() ? u"" : u", ") + ShownName(matchedBy[i]);
+      continue;
+    }
+    if (verdicts[i] != verdict || verdict == Verdict::Match)
+      continue;
+    std::u16string expected = LookupText(u"tInfoEXPECTED") + u" " + Utf16HexOfDigest(claim.digest) +
+                              u" (" + SourceOfClaim(claim, list);
+    if (verdict == Verdict::NotChecked)
+      expected += u", " + ShownName(claim.digest.algorithm);
+    addLine(expected + u")");
+    if (verdict != Verdict::Mismatch)
+      continue;
+    // What was computed with the claim's algorithm (for an open value, with each candidate),
+    // once per algorithm.
+    for (const Algorithm candidate : CandidateAlgorithms(claim.digest, claim.anyOfItsLength)) {
+      const auto digest = std::find_if(computed.begin(), computed.end(),
+                                       [&](const Digest& d) { return d.algorithm == candidate; });
+      if (digest == computed.end() ||
+          std::find(computedShown.begin(), computedShown.end(), candidate) != computedShown.end())
+        continue;
+      computedShown.push_back(candidate);
+      addLine(LookupText(u"tInfoCOMPUTED") + u" " + Utf16HexOfDigest(*digest) +
+              (candidate == shown ? u"" : u" (" + ShownName(candidate) + u")"));
+    }
+  }
+  if (verdict == Verdict::Match && !matches.empty())
+    addLine(LookupTextFilled(u"tInfoMATCHBY", {matches}));
+  return note;
+}
+
 class RowStore : public platform::ListSource {
  public:
   int RowCount() const override {
@@ -195,9 +281,9 @@ class RowStore : public platform::ListSource {
     return AccessibleRowText(state, verdict, RowNote(row));
   }
   std::u16string RowNote(int row) const override {
-    std::optional<Digest> expected;
-    std::optional<Digest> computed;
-    bool unconfirmed = false;
+    std::vector<StoredExpectation> claims;
+    std::vector<Digest> computed;
+    std::vector<std::string> lists;
     const char16_t* failureKey = nullptr;
     {
       std::lock_guard lock(mutex_);
@@ -206,30 +292,20 @@ class RowStore : public platform::ListSource {
         return {};
       if (at->state == RowState::Failed && at->extra != nullptr) {
         failureKey = FailureKey(at->extra->failure);
-      } else if (at->state == RowState::Done) {
-        expected = ExpectedOf(*at);
-        computed = DigestOf(*at);
-        unconfirmed = IsUnconfirmed(*at);
+      } else if (at->state == RowState::Done && HasExpectations(*at)) {
+        claims = at->extra->expectations;
+        computed = DigestsOf(*at);
+        for (const StoredExpectation& claim : claims) {
+          if (claim.list > 0)
+            lists.push_back(lists_[claim.list - 1]);
+        }
       } else {
         return {};
       }
     }
     if (failureKey != nullptr)
       return LookupText(failureKey);
-    const Verdict verdict = VerdictOf(expected, computed, unconfirmed);
-    const auto valueLine = [](const char16_t* key, const Digest& digest) {
-      return LookupText(key) + u" " + Utf16HexOfDigest(digest);
-    };
-    if (verdict == Verdict::Mismatch)
-      return valueLine(u"tInfoEXPECTED", *expected) + u"\n" +
-             valueLine(u"tInfoCOMPUTED", *computed);
-    if (verdict == Verdict::NotChecked) {
-      const AlgorithmInfo* info = FindAlgorithm(expected->algorithm);
-      return LookupText(unconfirmed ? u"tInfoUNCONFIRMED" : u"tInfoNOTCHECKED") + u"\n" +
-             valueLine(u"tInfoEXPECTED", *expected) + u" (" +
-             platform::Utf8ToUtf16(info != nullptr ? info->tag : "") + u")";
-    }
-    return {};
+    return NoteOfClaims(claims, computed, lists);
   }
 
   // The mutation returns whether it changed anything the row shows; the list hears of it.
@@ -290,6 +366,7 @@ class RowStore : public platform::ListSource {
       std::lock_guard lock(mutex_);
       rows_.clear();
       rows_.shrink_to_fit();
+      lists_.clear();
     }
     platform::ListEndClearing(MainWindow, FileList);
   }
@@ -304,6 +381,7 @@ class RowStore : public platform::ListSource {
         StoreDigest(row, nullptr);
         if (row.extra != nullptr) {
           row.extra->failure = {};
+          row.extra->moreDigests.clear();
           DropEmptyExtra(row);
         }
       }
@@ -314,7 +392,7 @@ class RowStore : public platform::ListSource {
     std::vector<int> found;
     std::lock_guard lock(mutex_);
     for (size_t at = 0; at < rows_.size(); ++at) {
-      if (ExpectedOf(rows_[at]))
+      if (HasExpectations(rows_[at]))
         found.push_back(static_cast<int>(at));
     }
     return found;
@@ -328,9 +406,52 @@ class RowStore : public platform::ListSource {
     return row >= 0 && row < static_cast<int>(rows_.size()) ? &rows_[row] : nullptr;
   }
 
+  // The number a claim keeps for its list: 1 + the index of the list's path.
+  uint32_t NumberOfList(const std::string& list) {
+    if (list.empty())
+      return 0;
+    const auto found = std::find(lists_.begin(), lists_.end(), list);
+    if (found != lists_.end())
+      return static_cast<uint32_t>(found - lists_.begin()) + 1;
+    lists_.push_back(list);
+    return static_cast<uint32_t>(lists_.size());
+  }
+
+ public:
+  bool AddExpectation(int row, const Expectation& expectation) {
+    bool added = false;
+    Change(row, [&](Row& at) {
+      if (HasExpectations(at)) {
+        for (const StoredExpectation& claim : at.extra->expectations) {
+          if (claim.digest == expectation.digest &&
+              claim.anyOfItsLength == expectation.anyOfItsLength)
+            return false;
+        }
+      }
+      ExtraOf(at).expectations.push_back({expectation.digest, expectation.anyOfItsLength,
+                                          NumberOfList(expectation.list), expectation.line});
+      added = true;
+      return true;
+    });
+    return added;
+  }
+  std::vector<Expectation> Expectations(int row) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Expectation> found;
+    const Row* at = Find(row);
+    if (at == nullptr || !HasExpectations(*at))
+      return found;
+    for (const StoredExpectation& claim : at->extra->expectations)
+      found.push_back({claim.digest, claim.anyOfItsLength,
+                       claim.list > 0 ? lists_[claim.list - 1] : std::string(), claim.line});
+    return found;
+  }
+
+ private:
   mutable std::mutex mutex_;
   std::vector<Row> rows_;
-  int adding_ = 0;  // open BeginAddingRows calls; main thread only
+  std::vector<std::string> lists_;  // the paths of the lists the claims came from
+  int adding_ = 0;                  // open BeginAddingRows calls; main thread only
 };
 
 RowStore g_rows;
@@ -391,9 +512,9 @@ std::optional<Digest> RowDigest(int row) {
                      [](const Row* at) { return at != nullptr ? DigestOf(*at) : std::nullopt; });
 }
 
-std::optional<Digest> RowExpected(int row) {
-  return g_rows.Read(row,
-                     [](const Row* at) { return at != nullptr ? ExpectedOf(*at) : std::nullopt; });
+std::vector<Digest> RowDigests(int row) {
+  return g_rows.Read(
+      row, [](const Row* at) { return at != nullptr ? DigestsOf(*at) : std::vector<Digest>(); });
 }
 
 RowFailure RowFailureOf(int row) {
@@ -412,11 +533,7 @@ void SetRowBusy(int row) {
 }
 
 void SetRowDigest(int row, const Digest& digest) {
-  g_rows.Change(row, [&](Row& at) {
-    at.state = RowState::Done;
-    StoreDigest(at, &digest);
-    return true;
-  });
+  SetRowDigests(row, digest, {});
 }
 
 void SetRowFailed(int row, const RowFailure& failure) {
@@ -424,24 +541,55 @@ void SetRowFailed(int row, const RowFailure& failure) {
     at.state = RowState::Failed;
     StoreDigest(at, nullptr);
     ExtraOf(at).failure = failure;
+    at.extra->moreDigests.clear();
     DropEmptyExtra(at);
     return true;
   });
 }
 
-void SetRowExpected(int row, const Digest& expected, bool confirmed) {
+void SetRowDigests(int row, const Digest& shown, std::span<const Digest> more) {
   g_rows.Change(row, [&](Row& at) {
-    if (ExpectedOf(at) == expected && (at.extra->unconfirmed == !confirmed))
-      return false;
-    ExtraOf(at).expected = expected;
-    at.extra->unconfirmed = !confirmed;
+    at.state = RowState::Done;
+    StoreDigest(at, &shown);
+    if (!more.empty() || at.extra != nullptr) {
+      ExtraOf(at).moreDigests.assign(more.begin(), more.end());
+      DropEmptyExtra(at);
+    }
     return true;
   });
 }
 
-bool RowExpectedConfirmed(int row) {
-  return g_rows.Read(row, [](const Row* at) {
-    return at == nullptr || at->extra == nullptr || !at->extra->unconfirmed;
+bool AddRowExpectation(int row, const Expectation& expectation) {
+  return g_rows.AddExpectation(row, expectation);
+}
+
+void SetRowPastedExpectation(int row, const Digest& digest, bool anyOfItsLength) {
+  g_rows.Change(row, [&](Row& at) {
+    if (HasExpectations(at)) {
+      std::erase_if(at.extra->expectations,
+                    [](const StoredExpectation& claim) { return claim.list == 0; });
+    }
+    return true;
+  });
+  g_rows.AddExpectation(row, {digest, anyOfItsLength, {}, 0});
+}
+
+std::vector<Expectation> RowExpectations(int row) {
+  return g_rows.Expectations(row);
+}
+
+std::vector<Algorithm> RowAlgorithms(int row, Algorithm shown) {
+  return g_rows.Read(row, [shown](const Row* at) {
+    std::vector<Algorithm> algorithms{shown};
+    if (at == nullptr || !HasExpectations(*at))
+      return algorithms;
+    for (const StoredExpectation& claim : at->extra->expectations) {
+      for (const Algorithm candidate : CandidateAlgorithms(claim.digest, claim.anyOfItsLength)) {
+        if (std::find(algorithms.begin(), algorithms.end(), candidate) == algorithms.end())
+          algorithms.push_back(candidate);
+      }
+    }
+    return algorithms;
   });
 }
 

@@ -1,7 +1,8 @@
 // The rows of the file list: the one place that holds what a row is. Each keeps its path as the
 // native bytes it came from (so a file whose name is not valid UTF-8 is still read), its state,
-// the digest computed for it with the algorithm that made it, the digest it is expected to have
-// (from a checksum list or a pasted value) and why it failed. The list on screen is a view of
+// the digests computed for it with the algorithms that made them, every digest it is expected to
+// have (each claim of a checksum list line or a pasted value, with where it came from) and why it
+// failed. The list on screen is a view of
 // these rows; every reader (the job, export, copy, compare, verdicts) asks them, never the view.
 //
 // The rows change only on the main thread in number (added, removed, cleared); a row's state and
@@ -9,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +44,7 @@ void EndAddingRows();
 void AddRow(std::string_view nativePath, bool listedAsRegularFile = false);
 void RemoveRow(int row);
 void ClearRows();
-// Every row back to queued, without digest or failure, in one step; expected digests stay.
+// Every row back to queued, without digests or failure, in one step; expected digests stay.
 void ResetRowsForJob();
 
 // Any thread.
@@ -51,22 +54,42 @@ std::string RowPath(int row);
 std::u16string RowPathText(int row);
 bool RowListedAsRegularFile(int row);
 RowState RowStateOf(int row);
+// The digest the list shows (the algorithm the job was started with).
 std::optional<Digest> RowDigest(int row);
-std::optional<Digest> RowExpected(int row);
+// Every digest computed for the row: the one shown, then those its claims needed.
+std::vector<Digest> RowDigests(int row);
 RowFailure RowFailureOf(int row);
 // The computed digest as the list shows it: lower-case hexadecimal; empty: none.
 std::u16string RowChecksumText(int row);
 void SetRowBusy(int row);
 void SetRowDigest(int row, const Digest& digest);
+// `shown` as the list shows it, and the digests computed beside it in the same reading.
+void SetRowDigests(int row, const Digest& shown, std::span<const Digest> more);
 void SetRowFailed(int row, const RowFailure& failure);
 
-// Main thread. `confirmed` false: the value's algorithm is only a guess that the files could not
-// confirm (a list of SHA2 or SHA3 values without a tag), so the value is never compared.
-void SetRowExpected(int row, const Digest& expected, bool confirmed = true);
-bool RowExpectedConfirmed(int row);
+// One claim about a row's file: the digest a line of a checksum list, or a pasted value, says it
+// has, and where it came from.
+struct Expectation {
+  Digest digest;
+  // Neither a tag nor the list's name said which algorithm made the value: every algorithm of its
+  // length is a candidate (see CandidateAlgorithms), `digest.algorithm` only the likeliest.
+  bool anyOfItsLength = false;
+  std::string list;  // the list's path (native bytes); empty: a pasted value
+  int64_t line = 0;  // the line of the list
+};
+
+// Main thread. Adds a claim to the row. A value the row expects already (of the same algorithm,
+// or as open) adds nothing, wherever it came from: false then.
+bool AddRowExpectation(int row, const Expectation& expectation);
+// Main thread. A pasted value replaces the value pasted before; the lists' claims stay.
+void SetRowPastedExpectation(int row, const Digest& digest, bool anyOfItsLength);
+std::vector<Expectation> RowExpectations(int row);
+// The algorithms a job computes for the row in one reading: `shown` (for the checksum column)
+// first, then every other one its claims need.
+std::vector<Algorithm> RowAlgorithms(int row, Algorithm shown);
 // The rows that expect a digest, in order, found in one pass.
 std::vector<int> RowsWithExpected();
-// The verdict of a row's computed digest against its expected one.
+// The verdict of a row's computed digests against every one of its claims (WorseVerdict).
 Verdict RowVerdict(int row);
 
 // What the list shows for a row: its image and the note of its tool tip (in the current

@@ -9,7 +9,6 @@
 
 #include "checksum/checksum_list.h"
 #include "checksum/digest.h"
-#include "checksum/file_checksum.h"
 #include "checksum/path_text.h"
 #include "dialogs/message_dialog.h"
 #include "language/string_table.h"
@@ -23,6 +22,7 @@
 #include "state/ids.h"
 #include "widgets/clipboard.h"
 #include "widgets/controls.h"
+#include "widgets/events.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/file_list.h"
 #include "widgets/toolkit.h"
@@ -46,10 +46,11 @@ void ShowNotice(const std::u16string& text) {
   ShowMessageDialog(AppState.NoticePreset, text);
 }
 
-// The algorithm a pasted value of `hexDigits` digits is taken for. SHA2 and SHA3 share their
-// lengths, so the family chosen in the window is kept when it has that size; otherwise the
-// common algorithm of that length. Every length the window's options can compute resolves here.
-Algorithm AlgorithmOfPastedValue(size_t hexDigits) {
+// The algorithm a pasted value of `hexDigits` digits is shown as, the likeliest of those of its
+// length: the one the options compute when it has that length, else the same family's (SHA2 and
+// SHA3 share their lengths), else the common one. The value is compared with every algorithm of
+// its length all the same.
+Algorithm LikeliestAlgorithmOfPastedValue(size_t hexDigits) {
   const Algorithm chosen = AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits());
   if (AppState.Algorithm == AlgorithmSha2 || AppState.Algorithm == AlgorithmSha3) {
     const Algorithm sameFamily =
@@ -57,7 +58,21 @@ Algorithm AlgorithmOfPastedValue(size_t hexDigits) {
     if (DigestBytes(sameFamily) * 2 == hexDigits)
       return sameFamily;
   }
-  return AlgorithmOfHexLength(hexDigits, chosen);
+  const Algorithm likeliest = AlgorithmOfHexLength(hexDigits, chosen);
+  if (likeliest != Algorithm::None)
+    return likeliest;
+  const std::vector<Algorithm> candidates = AlgorithmsOfHexLength(hexDigits);
+  return candidates.empty() ? Algorithm::None : candidates.front();
+}
+
+// The shown names of `algorithms`, joined by commas.
+std::u16string ShownNames(const std::vector<Algorithm>& algorithms) {
+  std::u16string names;
+  for (const Algorithm algorithm : algorithms) {
+    if (const AlgorithmInfo* info = FindAlgorithm(algorithm))
+      names += (names.empty() ? u"" : u", ") + platform::Utf8ToUtf16(info->shownName);
+  }
+  return names;
 }
 
 std::u16string CountLine(const char16_t* labelKey, int64_t count) {
@@ -106,46 +121,63 @@ const char16_t* ReasonListCannotBeRead(const std::string& path) {
   return nullptr;
 }
 
-// The algorithms of the window that give checksums of `algorithm`'s length: SHA2 and SHA3 share
-// theirs.
-std::vector<Algorithm> AlgorithmsOfSameLength(Algorithm algorithm) {
-  std::vector<Algorithm> found;
-  for (const AlgorithmInfo& info : Algorithms()) {
-    if (info.windowAlgorithm >= 0 && DigestBytes(info.id) == DigestBytes(algorithm))
-      found.push_back(info.id);
-  }
-  return found;
+// The options follow the list's first line when the window offers its algorithm, so the
+// checksum column shows values of the list's kind; a value whose length several algorithms share
+// leaves options that compute one of them as they are. Other lines and other candidates are
+// computed beside it.
+void SelectOptionsForList(const ListEntry& first) {
+  const Algorithm chosen = AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits());
+  if (first.algorithmFromLength && DigestBytes(chosen) * 2 == first.checksum.size())
+    return;
+  const AlgorithmInfo* info = FindAlgorithm(first.algorithm);
+  if (info != nullptr && info->windowAlgorithm >= 0)
+    SelectOptionsFor(*info);
 }
 
-// The algorithm of a list whose checksums carry no name of it: the first of those of that length
-// that gives a listed value for one of the first files that exist (at most three). When none
-// does, `confirmed` turns false and the guess from the length stays. Only files small enough to
-// hash in a blink are tried, since this runs before the window shows the list; a list of big
-// files alone keeps the guess from the length, as it always did.
-Algorithm ConfirmedListAlgorithm(const ChecksumList& list, bool& confirmed) {
-  const std::vector<Algorithm> candidates = AlgorithmsOfSameLength(list.algorithm);
-  if (candidates.size() < 2)
-    return list.algorithm;  // the length names one algorithm: nothing to confirm
-  constexpr int kFilesTried = 3;
-  constexpr size_t kEntriesLookedAt = 32;
-  constexpr int64_t kLargestFileTried = int64_t{32} << 20;
-  int tried = 0;
-  for (size_t at = 0; at < list.entries.size() && at < kEntriesLookedAt; ++at) {
-    const ListEntry& entry = list.entries[at];
-    if (tried == kFilesTried)
-      break;
-    if (platform::KindOfPath(entry.path) != platform::PathKind::File ||
-        platform::FileSize(entry.path).value_or(kLargestFileTried + 1) > kLargestFileTried) {
-      continue;
-    }
-    ++tried;
-    for (const Algorithm candidate : candidates) {
-      if (HexOfDigest(DigestOfFile(entry.path, candidate).digest) == entry.checksum)
-        return candidate;
-    }
+// Gives the pasted value to the chosen rows (every row when none is chosen) as their expected
+// value, replacing a value pasted before.
+void ExpectPastedValue(const Digest& pasted, bool anyOfItsLength) {
+  std::vector<int> targets = platform::ListSelectedRows(MainWindow, FileList);
+  if (targets.empty()) {
+    for (int row = 0, rows = RowCount(); row < rows; ++row)
+      targets.push_back(row);
   }
-  confirmed = tried == 0;
-  return list.algorithm;
+  for (const int row : targets)
+    SetRowPastedExpectation(row, pasted, anyOfItsLength);
+}
+
+// After a job, a pasted value that no computed digest equals was compared only with the
+// algorithms computed. Unless every algorithm it may come from was, the user is told which ones
+// were not and may have the files read again with them: the value then becomes the expected
+// value, as before a job. Never "no file has this checksum" for a value not compared.
+void OfferToComputeCandidates(const Digest& pasted, bool anyOfItsLength, int rows) {
+  const std::vector<Algorithm> candidates = CandidateAlgorithms(pasted, anyOfItsLength);
+  std::vector<Algorithm> computed;
+  std::vector<Algorithm> missing;
+  for (const Algorithm candidate : candidates) {
+    bool everywhere = true;
+    for (int row = 0; row < rows && everywhere; ++row) {
+      if (RowStateOf(row) != RowState::Done)
+        continue;  // a file that could not be read has no digest of any algorithm
+      const std::vector<Digest> digests = RowDigests(row);
+      everywhere = std::any_of(digests.begin(), digests.end(),
+                               [&](const Digest& d) { return d.algorithm == candidate; });
+    }
+    (everywhere ? computed : missing).push_back(candidate);
+  }
+  if (missing.empty()) {
+    ShowNotice(LookupText(u"tReqNOMATCH"));
+    return;
+  }
+  const Algorithm shown = AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits());
+  const std::u16string question =
+      computed.empty()
+          ? LookupTextFilled(u"tReqCOMPUTEOTHER", {ShownNames({shown}), ShownNames(missing)})
+          : LookupTextFilled(u"tReqCOMPUTECANDIDATES", {ShownNames(computed), ShownNames(missing)});
+  if (ShowMessageDialog(AppState.QuestionPreset, question) != 1)
+    return;
+  ExpectPastedValue(pasted, anyOfItsLength);
+  platform::PostEvent({platform::EventKind::Custom, MainWindow, EventJobRequested, {}});
 }
 
 // The signature warnings say what happened and what it means: they need more room than a
@@ -314,8 +346,6 @@ std::u16string VerificationSummaryLine(const VerdictCounts& counts) {
   // if they had been.
   if (counts.notChecked > 0)
     line += u", " + NumberToUtf16(counts.notChecked) + u" " + LookupText(u"tInfoNOTCHECKEDCOUNT");
-  if (counts.unconfirmed > 0)
-    line += u"\\n" + LookupText(u"tInfoUNCONFIRMED") + u"\t" + NumberToUtf16(counts.unconfirmed);
   return line;
 }
 
@@ -353,8 +383,6 @@ VerdictCounts CountVerdicts() {
         break;
       case Verdict::NotChecked:
         counts.notChecked += 1;
-        if (!RowExpectedConfirmed(row))
-          counts.unconfirmed += 1;
         break;
       case Verdict::None:
       case Verdict::Failed:
@@ -402,8 +430,10 @@ bool VerifyWithList(const std::string& listPath) {
   }
   if (reason == nullptr) {
     // The entries come from the bytes whose signature was checked (a list without a signature
-    // gave all of its bytes), so the file is read once.
-    list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath));
+    // gave all of its bytes), so the file is read once. Every line counts with its own
+    // algorithm: a list may mix them.
+    list = ParseChecksumList(checkedList.text, listPath, FolderPart(listPath), Algorithm::None,
+                             false, true);
     // A list that looks signed but in which no signature could be checked gave no line at all.
     if (list->entries.empty() && checkedList.check.verdict == SignatureVerdict::Unreadable) {
       ShowWarningNotice(LookupText(u"tReqSIGNOSIGNEDTEXT") + u"\\n\\n" + name,
@@ -430,17 +460,10 @@ bool VerifyWithList(const std::string& listPath) {
         platform::Size{kSignatureWarningSize.width,
                        kSignatureWarningSize.height + kSignatureLineHeight * eachLines});
   }
-  bool confirmed = true;
-  if (list->algorithmFromLength)
-    list->algorithm = ConfirmedListAlgorithm(*list, confirmed);
-  const AlgorithmInfo* info = FindAlgorithm(list->algorithm);
-  if (info == nullptr || info->windowAlgorithm < 0) {
-    ShowWarningNotice(LookupText(u"tReqLISTUNSUPPORTED"));
-    return false;
-  }
-  SelectOptionsFor(*info);
-  // A file already in the list gets the expectation on its row: listed twice, it would be read
-  // twice and counted twice in the verdicts.
+  SelectOptionsForList(list->entries.front());
+  // A file already in the list gets the list's claims on its row: listed twice, it would be read
+  // twice and counted twice in the verdicts. Each line is a claim of its own; a value the row
+  // expects already adds nothing.
   std::unordered_map<std::string, int> rowOfPath;
   const int existing = RowCount();
   rowOfPath.reserve(static_cast<size_t>(existing) + list->entries.size());
@@ -451,20 +474,17 @@ bool VerifyWithList(const std::string& listPath) {
     const auto [found, added] = rowOfPath.emplace(entry.path, RowCount());
     if (added)
       AddRow(entry.path);
-    if (const std::optional<Digest> expected = DigestFromHex(list->algorithm, entry.checksum))
-      SetRowExpected(found->second, *expected, confirmed);
+    if (std::optional<Digest> expected = DigestFromHex(entry.algorithm, entry.checksum))
+      AddRowExpectation(found->second,
+                        {std::move(*expected), entry.algorithmFromLength, listPath, entry.line});
   }
   EndAddingRows();
   platform::SetControlText(MainWindow, SourceField, platform::Utf8ToUtf16(FolderPart(listPath)));
   EnableJobButtons();
-  // A damaged or mixed list still gives its good lines; the user learns what was left out.
-  if (list->malformedCount > 0 || list->otherAlgorithmLines > 0) {
-    std::u16string text = LookupText(u"tReqLISTSKIPPED") + u"\\n";
-    if (list->malformedCount > 0)
-      text += u"\\n" + CountLine(u"tInfoMALFORMED", list->malformedCount);
-    if (list->otherAlgorithmLines > 0)
-      text += u"\\n" + CountLine(u"tInfoOTHERALGORITHM", list->otherAlgorithmLines);
-    ShowNotice(text);
+  // A damaged list still gives its good lines; the user learns what was left out.
+  if (list->malformedCount > 0) {
+    ShowNotice(LookupText(u"tReqLISTSKIPPED") + u"\\n\\n" +
+               CountLine(u"tInfoMALFORMED", list->malformedCount));
   }
   return true;
 }
@@ -488,9 +508,11 @@ void CompareWithChecksum() {
     ShowWarningNotice(LookupText(u"tReqNOTCHECKSUM"));
     return;
   }
-  // The value's length names its algorithm, preferring what the window has chosen.
+  // Its length tells the algorithms it may come from; every one of them is compared.
+  const std::vector<Algorithm> candidates = AlgorithmsOfHexLength(checksum.size());
+  const bool anyOfItsLength = candidates.size() > 1;
   const std::optional<Digest> pasted =
-      DigestFromHex(AlgorithmOfPastedValue(checksum.size()), checksum);
+      DigestFromHex(LikeliestAlgorithmOfPastedValue(checksum.size()), checksum);
   if (!pasted) {
     ShowWarningNotice(LookupText(u"tReqBADLENGTH"));
     return;
@@ -503,18 +525,15 @@ void CompareWithChecksum() {
   if (!anyComputed) {
     // Before a job the value says what the chosen files should give; with nothing chosen, it is
     // meant for every file in the list (usually the one download just added).
-    std::vector<int> targets = platform::ListSelectedRows(MainWindow, FileList);
-    if (targets.empty()) {
-      for (int row = 0; row < rows; ++row)
-        targets.push_back(row);
-    }
-    for (const int row : targets)
-      SetRowExpected(row, *pasted);
-    // The next job computes the value's own algorithm, so the files are really compared; the
-    // notice says which one the options were switched to.
+    ExpectPastedValue(*pasted, anyOfItsLength);
+    // The next job computes every algorithm the value may come from beside the options' one; the
+    // options turn to the value's likeliest algorithm only when they compute none of them, and
+    // the notice says so.
     std::u16string notice = LookupText(u"tReqEXPECTEDSET");
+    const Algorithm chosen = AlgorithmOfWindow(AppState.Algorithm, SelectedDigestBits());
     if (const AlgorithmInfo* info = FindAlgorithm(pasted->algorithm);
-        info != nullptr && info->windowAlgorithm >= 0) {
+        info != nullptr && info->windowAlgorithm >= 0 &&
+        std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) {
       SelectOptionsFor(*info);
       notice +=
           u"\\n\\n" + LookupTextFilled(u"tReqVALUEALGORITHM", {platform::Utf8ToUtf16(info->tag)});
@@ -525,11 +544,11 @@ void CompareWithChecksum() {
 
   std::vector<int> matching;
   for (int row = 0; row < rows; ++row) {
-    if (RowDigest(row) == pasted)
+    if (CompareWithDigests(*pasted, anyOfItsLength, RowDigests(row)) == Verdict::Match)
       matching.push_back(row);
   }
   if (matching.empty()) {
-    ShowNotice(LookupText(u"tReqNOMATCH"));
+    OfferToComputeCandidates(*pasted, anyOfItsLength, rows);
     return;
   }
   for (int row = 0; row < rows; ++row)

@@ -17,8 +17,7 @@ struct VerdictCounts {
   int64_t expected = 0;  // rows that had an expected checksum
   int64_t matched = 0;
   int64_t differing = 0;
-  int64_t notChecked = 0;   // expected a value of another algorithm than the one computed
-  int64_t unconfirmed = 0;  // of those, values of a list whose algorithm was only guessed
+  int64_t notChecked = 0;  // a claim whose algorithm was not computed (and none differs)
 };
 
 // The extra line of the job summary, or the empty text when no row had an expected checksum (the
@@ -45,12 +44,13 @@ bool SelectNextProblem(int after);
 // Appends the files of the checksum list at `listPath` as rows carrying their expected checksums
 // and sets the algorithm and digest-size options to the list's algorithm. Says what went wrong,
 // or which lines were left out. False when no row was added. Files already in the list get the
-// list's value on their row rather than a second row. The list's signature, inline or beside
-// it, is checked first, before any file is read: a bad or unreadable one is warned of at once
-// (the checksums are still compared), and the summary of the next job tells the verdict. Of a
-// list signed inline only the signed part is read. When only the values' length tells the
-// algorithm, the first files that exist (at most three) decide between the algorithms of that
-// length; when none agrees, the values are not compared at all.
+// list's claims on their row rather than a second row; every line is a claim of its own, with
+// its own algorithm, and a value a row expects already adds nothing. The list's signature,
+// inline or beside it, is checked first, before any file is read: a bad or unreadable one is
+// warned of at once (the checksums are still compared), and the summary of the next job tells
+// the verdict. Of a list signed inline only the signed part is read. When only the values'
+// length tells the algorithm, the job computes every algorithm of that length (nothing is read
+// here).
 bool VerifyWithList(const std::string& listPath);
 // The context menu's commands.
 void VerifyWithChosenList();

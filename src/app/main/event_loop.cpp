@@ -157,6 +157,8 @@ void DispatchMainWindowEvent(const platform::Event& event) {
         EndForSignal();
       else if (event.id == EventListMenuOpening)
         EnableListMenuItems();
+      else if (event.id == EventJobRequested && AppState.JobRunning == 0)
+        CalculateOrCancel();
       break;
     default:
       break;

@@ -96,6 +96,9 @@ constexpr int EventTerminateRequested = 65538;
 constexpr int EventListMenuOpening = 65540;
 // Rows listed on the intake's own thread are waiting to be added; belongs to MainWindow.
 constexpr int EventIntakeRows = 65541;
+// A command wants the files read again (a pasted value of algorithms not computed yet): a job
+// starts unless one runs; belongs to MainWindow.
+constexpr int EventJobRequested = 65542;
 // The menu position of the file list's context menu (after File, Languages and Help).
 constexpr int kListMenuPosition = 3;
 // Posted ten times a second while a job runs, to refresh the progress bar; belongs to MainWindow.

@@ -5,22 +5,22 @@
 namespace {
 
 constexpr AlgorithmInfo kAlgorithms[] = {
-    {Algorithm::Crc32, "crc32", "CRC32", 8, AlgorithmCrc32, 0},
-    {Algorithm::Md5, "md5", "MD5", 32, AlgorithmMd5, 0},
-    {Algorithm::Sha1, "sha1", "SHA1", 40, AlgorithmSha1, 0},
-    {Algorithm::Sha224, "sha224", "SHA224", 56, AlgorithmSha2, 224},
-    {Algorithm::Sha256, "sha256", "SHA256", 64, AlgorithmSha2, 256},
-    {Algorithm::Sha384, "sha384", "SHA384", 96, AlgorithmSha2, 384},
-    {Algorithm::Sha512, "sha512", "SHA512", 128, AlgorithmSha2, 512},
-    {Algorithm::Sha3_224, "sha3-224", "SHA3-224", 56, AlgorithmSha3, 224},
-    {Algorithm::Sha3_256, "sha3-256", "SHA3-256", 64, AlgorithmSha3, 256},
-    {Algorithm::Sha3_384, "sha3-384", "SHA3-384", 96, AlgorithmSha3, 384},
-    {Algorithm::Sha3_512, "sha3-512", "SHA3-512", 128, AlgorithmSha3, 512},
-    {Algorithm::Blake2b512, "blake2b-512", "BLAKE2b", 128, -1, 0},
-    {Algorithm::Blake2s256, "blake2s-256", "BLAKE2s", 64, -1, 0},
-    {Algorithm::Xxh64, "xxh64", "XXH64", 16, -1, 0},
-    {Algorithm::Xxh3_64, "xxh3-64", "XXH3", 16, -1, 0},
-    {Algorithm::Xxh3_128, "xxh3-128", "XXH128", 32, -1, 0},
+    {Algorithm::Crc32, "crc32", "CRC32", 8, AlgorithmCrc32, 0, "CRC32"},
+    {Algorithm::Md5, "md5", "MD5", 32, AlgorithmMd5, 0, "MD5"},
+    {Algorithm::Sha1, "sha1", "SHA1", 40, AlgorithmSha1, 0, "SHA-1"},
+    {Algorithm::Sha224, "sha224", "SHA224", 56, AlgorithmSha2, 224, "SHA-224"},
+    {Algorithm::Sha256, "sha256", "SHA256", 64, AlgorithmSha2, 256, "SHA-256"},
+    {Algorithm::Sha384, "sha384", "SHA384", 96, AlgorithmSha2, 384, "SHA-384"},
+    {Algorithm::Sha512, "sha512", "SHA512", 128, AlgorithmSha2, 512, "SHA-512"},
+    {Algorithm::Sha3_224, "sha3-224", "SHA3-224", 56, AlgorithmSha3, 224, "SHA3-224"},
+    {Algorithm::Sha3_256, "sha3-256", "SHA3-256", 64, AlgorithmSha3, 256, "SHA3-256"},
+    {Algorithm::Sha3_384, "sha3-384", "SHA3-384", 96, AlgorithmSha3, 384, "SHA3-384"},
+    {Algorithm::Sha3_512, "sha3-512", "SHA3-512", 128, AlgorithmSha3, 512, "SHA3-512"},
+    {Algorithm::Blake2b512, "blake2b-512", "BLAKE2b", 128, -1, 0, "BLAKE2b-512"},
+    {Algorithm::Blake2s256, "blake2s-256", "BLAKE2s", 64, -1, 0, "BLAKE2s-256"},
+    {Algorithm::Xxh64, "xxh64", "XXH64", 16, -1, 0, "XXH64"},
+    {Algorithm::Xxh3_64, "xxh3-64", "XXH3", 16, -1, 0, "XXH3-64"},
+    {Algorithm::Xxh3_128, "xxh3-128", "XXH128", 32, -1, 0, "XXH3-128"},
 };
 
 // Digest lengths that name their algorithm without a tag or a telling file name. SHA3 shares its
@@ -74,6 +74,15 @@ Algorithm AlgorithmOfWindow(int64_t windowAlgorithm, int64_t windowBits) {
 size_t DigestBytes(Algorithm id) {
   const AlgorithmInfo* info = FindAlgorithm(id);
   return info == nullptr ? 0 : static_cast<size_t>(info->hexDigits) / 2;
+}
+
+std::vector<Algorithm> AlgorithmsOfHexLength(size_t hexDigits) {
+  std::vector<Algorithm> found;
+  for (const AlgorithmInfo& info : kAlgorithms) {
+    if (static_cast<size_t>(info.hexDigits) == hexDigits)
+      found.push_back(info.id);
+  }
+  return found;
 }
 
 Algorithm AlgorithmOfHexLength(size_t hexDigits, Algorithm preferred) {

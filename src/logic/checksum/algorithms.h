@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 enum class Algorithm : int {
   None,
@@ -58,6 +59,7 @@ struct AlgorithmInfo {
   int hexDigits;            // length of the checksum text
   int64_t windowAlgorithm;  // AlgorithmIndex of the window, -1 when the window lacks it
   int64_t windowBits;       // digest-size option in bits for SHA2/SHA3, 0 for the others
+  const char* shownName;    // as a verdict names it: "SHA-256", "SHA3-256", "BLAKE2b-512"
 };
 
 // The whole table, in Algorithm order (None left out).
@@ -75,3 +77,6 @@ size_t DigestBytes(Algorithm id);
 // when its length fits, else the common one of that length (SHA2 before SHA3, which shares its
 // lengths); None when no algorithm gives that length.
 Algorithm AlgorithmOfHexLength(size_t hexDigits, Algorithm preferred = Algorithm::None);
+// Every algorithm of the table whose values have `hexDigits` digits, in table order: what a value
+// of that length may come from when neither a tag nor a list's name says.
+std::vector<Algorithm> AlgorithmsOfHexLength(size_t hexDigits);

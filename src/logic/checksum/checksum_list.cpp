@@ -381,9 +381,10 @@ bool ListNameSaysBlake3(std::string_view listFileName) {
 }
 
 ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
-                                Algorithm wanted, bool onlyGnuForms) {
+                                Algorithm wanted, bool onlyGnuForms, bool everyAlgorithm) {
   ListLineReader reader;
   reader.algorithm = wanted;
+  reader.everyAlgorithm = everyAlgorithm && wanted == Algorithm::None;
   reader.nameHint = ListAlgorithmOfName(listFileName);
   reader.sfvFirst = EndsWith(LowerText(BaseName(listFileName)), ".sfv");
   reader.onlyGnuForms = onlyGnuForms;
@@ -407,6 +408,10 @@ ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEnt
     return ListLineKind::Skipped;
   ParsedLine parsed;
   reader.hint = reader.algorithm != Algorithm::None ? reader.algorithm : reader.nameHint;
+  // Lines of every algorithm: an untagged line takes only what fixes an algorithm, never the
+  // guess made for an earlier line.
+  if (reader.everyAlgorithm && reader.algorithmFromLength)
+    reader.hint = reader.nameHint;
   const bool taken = ParseLine(line, reader, parsed);
   if (!taken && comment)
     return ListLineKind::Skipped;
@@ -417,8 +422,10 @@ ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEnt
     reader.algorithm = parsed.algorithm;
     reader.algorithmFromLength = parsed.algorithmFromLength;
   }
-  if (parsed.algorithm != reader.algorithm)
+  if (parsed.algorithm != reader.algorithm && !reader.everyAlgorithm)
     return ListLineKind::OtherAlgorithm;
+  entry.algorithm = parsed.algorithm;
+  entry.algorithmFromLength = parsed.algorithmFromLength;
   entry.path = ResolvedPath(parsed.name, reader.listFolder);
   entry.name = std::move(parsed.name);
   entry.checksum = std::move(parsed.checksum);
@@ -453,9 +460,11 @@ void TakeLine(ListLineReader& reader, std::string_view line, ChecksumList& list)
 }  // namespace
 
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
-                               std::string_view listFolder, Algorithm wanted, bool onlyGnuForms) {
+                               std::string_view listFolder, Algorithm wanted, bool onlyGnuForms,
+                               bool everyAlgorithm) {
   ChecksumList list;
-  ListLineReader reader = StartListReading(listFileName, listFolder, wanted, onlyGnuForms);
+  ListLineReader reader =
+      StartListReading(listFileName, listFolder, wanted, onlyGnuForms, everyAlgorithm);
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);

@@ -29,6 +29,10 @@ struct ListEntry {
   std::string path;      // the name resolved against the list's folder unless absolute
   std::string checksum;  // lower-case hexadecimal
   int64_t line = 0;      // 1-based line number in the list
+  Algorithm algorithm = Algorithm::None;  // the line's tag, else the likeliest of its length
+  // Neither a tag, the list's name nor the caller fixed the line's algorithm: every algorithm of
+  // the checksum's length may have made it (see AlgorithmsOfHexLength).
+  bool algorithmFromLength = false;
 };
 
 struct ChecksumList {
@@ -57,10 +61,12 @@ constexpr size_t kMaxListedMalformedLines = 1000;
 // algorithm; with None, the algorithm of the first checksum line is taken. `onlyGnuForms` reads
 // only what the GNU tools read (no byte-order mark, SFV, result text, ';' comments, lower-case or
 // foreign tags, one-space lines among two-column ones): the rest counts as malformed, so that a
-// strict check fails where theirs does.
+// strict check fails where theirs does. `everyAlgorithm` (with `wanted` None) takes the lines of
+// every algorithm, each with its own, as lists that mix algorithms are checked; there are then no
+// lines of another algorithm.
 ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFileName,
                                std::string_view listFolder, Algorithm wanted = Algorithm::None,
-                               bool onlyGnuForms = false);
+                               bool onlyGnuForms = false, bool everyAlgorithm = false);
 
 // Reads the list file at `path` (its folder resolves relative names). Nothing when it is not a
 // readable regular file or is larger than kMaxChecksumListBytes; FIFOs and devices are refused
@@ -83,6 +89,7 @@ struct ListLineReader {
   Algorithm hint = Algorithm::None;       // for the line being read
   bool sfvFirst = false;
   bool onlyGnuForms = false;
+  bool everyAlgorithm = false;  // see ParseChecksumList
   ListUntaggedForm untagged = ListUntaggedForm::Undecided;
   std::string listFolder;
   int64_t lineNumber = 0;  // of the last line read
@@ -92,7 +99,8 @@ enum class ListLineKind { Skipped, Entry, Malformed, OtherAlgorithm };
 
 // A reader for a list, with the arguments of ParseChecksumList.
 ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
-                                Algorithm wanted = Algorithm::None, bool onlyGnuForms = false);
+                                Algorithm wanted = Algorithm::None, bool onlyGnuForms = false,
+                                bool everyAlgorithm = false);
 // Reads the next line of the list, without its line feed; `entry` is filled for an Entry.
 ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry);
 

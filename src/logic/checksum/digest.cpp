@@ -1,5 +1,7 @@
 #include "checksum/digest.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename Char>
@@ -66,4 +68,35 @@ Verdict CompareDigests(const Digest* expected, const Digest* computed) {
   if (expected->algorithm != computed->algorithm)
     return Verdict::NotChecked;
   return expected->bytes == computed->bytes ? Verdict::Match : Verdict::Mismatch;
+}
+
+std::vector<Algorithm> CandidateAlgorithms(const Digest& expected, bool anyOfItsLength) {
+  if (!anyOfItsLength)
+    return {expected.algorithm};
+  return AlgorithmsOfHexLength(expected.bytes.size() * 2);
+}
+
+Verdict CompareWithDigests(const Digest& expected, bool anyOfItsLength,
+                           std::span<const Digest> computed, Algorithm* matchedBy) {
+  if (computed.empty())
+    return Verdict::Failed;
+  bool everyCandidateComputed = true;
+  for (const Algorithm candidate : CandidateAlgorithms(expected, anyOfItsLength)) {
+    const auto digest = std::find_if(computed.begin(), computed.end(),
+                                     [&](const Digest& d) { return d.algorithm == candidate; });
+    if (digest == computed.end()) {
+      everyCandidateComputed = false;
+    } else if (digest->bytes == expected.bytes) {
+      if (matchedBy != nullptr)
+        *matchedBy = candidate;
+      return Verdict::Match;
+    }
+  }
+  return everyCandidateComputed ? Verdict::Mismatch : Verdict::NotChecked;
+}
+
+Verdict WorseVerdict(Verdict a, Verdict b) {
+  // How much each verdict says against the file, in the order of Verdict.
+  constexpr int kWeight[] = {0, 1, 4, 2, 3};
+  return kWeight[static_cast<size_t>(a)] >= kWeight[static_cast<size_t>(b)] ? a : b;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,3 +37,16 @@ enum class Verdict {
 
 // `expected` and `computed` are nullptr when the row has none.
 Verdict CompareDigests(const Digest* expected, const Digest* computed);
+
+// The algorithms an expected value is compared with: its own, or, when neither a tag nor a list's
+// name said which algorithm made it (`anyOfItsLength`), every one whose values have its length.
+std::vector<Algorithm> CandidateAlgorithms(const Digest& expected, bool anyOfItsLength);
+// The verdict of one expected value against every digest computed for the file (none: nothing
+// could be computed, Failed). Match when the digest of a candidate equals it, and `matchedBy`
+// then names that algorithm; Mismatch only when every candidate was computed and none equals it;
+// otherwise NotChecked.
+Verdict CompareWithDigests(const Digest& expected, bool anyOfItsLength,
+                           std::span<const Digest> computed, Algorithm* matchedBy = nullptr);
+// The verdict of a file that several claims are about, one claim at a time: any difference wins,
+// then a claim that was not checked, then a failure; only claims that all match make a match.
+Verdict WorseVerdict(Verdict a, Verdict b);

@@ -131,10 +131,15 @@ struct Hasher {
   XXH3_state_t* xxh3 = nullptr;
 };
 
-bool StartHasher(Hasher& hasher, Algorithm id) {
-  thread_local std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> evp(EVP_MD_CTX_new());
-  thread_local std::unique_ptr<XXH64_state_t, Xxh64StateDeleter> xxh64(XXH64_createState());
-  thread_local std::unique_ptr<XXH3_state_t, Xxh3StateDeleter> xxh3(XXH3_createState());
+// Where a hasher keeps its state: a thread's own contexts, reused for every file, or those of one
+// digest of a pass with several.
+struct HasherContexts {
+  EVP_MD_CTX* evp = nullptr;
+  XXH64_state_t* xxh64 = nullptr;
+  XXH3_state_t* xxh3 = nullptr;
+};
+
+bool StartHasherIn(Hasher& hasher, Algorithm id, const HasherContexts& contexts) {
   hasher = {};
   hasher.id = id;
   switch (id) {
@@ -143,21 +148,28 @@ bool StartHasher(Hasher& hasher, Algorithm id) {
     case Algorithm::Crc32:
       return true;
     case Algorithm::Xxh64:
-      hasher.xxh64 = xxh64.get();
+      hasher.xxh64 = contexts.xxh64;
       return hasher.xxh64 != nullptr && XXH64_reset(hasher.xxh64, 0) == XXH_OK;
     case Algorithm::Xxh3_64:
-      hasher.xxh3 = xxh3.get();
+      hasher.xxh3 = contexts.xxh3;
       return hasher.xxh3 != nullptr && XXH3_64bits_reset(hasher.xxh3) == XXH_OK;
     case Algorithm::Xxh3_128:
-      hasher.xxh3 = xxh3.get();
+      hasher.xxh3 = contexts.xxh3;
       return hasher.xxh3 != nullptr && XXH3_128bits_reset(hasher.xxh3) == XXH_OK;
     default: {
       const EVP_MD* digest = FetchedDigest(id);
-      hasher.evp = evp.get();
+      hasher.evp = contexts.evp;
       return digest != nullptr && hasher.evp != nullptr &&
              EVP_DigestInit_ex(hasher.evp, digest, nullptr) == 1;
     }
   }
+}
+
+bool StartHasher(Hasher& hasher, Algorithm id) {
+  thread_local std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> evp(EVP_MD_CTX_new());
+  thread_local std::unique_ptr<XXH64_state_t, Xxh64StateDeleter> xxh64(XXH64_createState());
+  thread_local std::unique_ptr<XXH3_state_t, Xxh3StateDeleter> xxh3(XXH3_createState());
+  return StartHasherIn(hasher, id, {evp.get(), xxh64.get(), xxh3.get()});
 }
 
 bool FeedHasher(Hasher& hasher, const unsigned char* data, size_t length) {
@@ -449,6 +461,192 @@ DigestFailure ReadAllBlocksPipelined(int fd, int64_t expectedSize, Hasher& hashe
   return failure;
 }
 
+// A pass with several digests. Every digest is a lane that takes the blocks in file order; the
+// blocks wait in a ring of buffers until every lane has taken them. Each thread of the pass
+// (one, or two where there are two processors) repeatedly takes a task under the lock: read the
+// next block when a buffer is free, else feed a block to the lane furthest behind that no other
+// thread is feeding. The slowest digest so keeps one thread busy while the other reads and feeds
+// the rest, and no block is read twice.
+constexpr size_t kPassBuffers = 6;
+
+struct Lane {
+  Hasher hasher;
+  std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> evp;
+  std::unique_ptr<XXH64_state_t, Xxh64StateDeleter> xxh64;
+  std::unique_ptr<XXH3_state_t, Xxh3StateDeleter> xxh3;
+  size_t taken = 0;  // blocks fed to this digest
+  bool busy = false;
+};
+
+struct SharedPass {
+  int fd = -1;
+  int64_t expectedSize = -1;
+  const DigestReading* reading = nullptr;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::mutex observing;
+  std::vector<BlockBuffer> buffers;  // block n in buffers[n % size]
+  std::vector<size_t> lengths;
+  std::vector<Lane> lanes;
+  size_t blocksRead = 0;
+  size_t blocksDone = 0;  // taken by every lane: their buffers are free again
+  bool readerBusy = false;
+  bool ended = false;
+  int64_t total = 0;
+  DigestFailure failure = DigestFailure::None;
+  int error = 0;
+};
+
+size_t FewestTaken(const SharedPass& pass) {
+  size_t fewest = pass.blocksRead;
+  for (const Lane& lane : pass.lanes)
+    fewest = std::min(fewest, lane.taken);
+  return fewest;
+}
+
+// One thread's share of a pass; returns when the pass is over for every thread.
+void WorkOnPass(SharedPass& pass) {
+  std::unique_lock<std::mutex> lock(pass.mutex);
+  for (;;) {
+    if (pass.failure != DigestFailure::None)
+      return;
+    if (pass.ended && pass.blocksDone == pass.blocksRead)
+      return;
+    if (!pass.readerBusy && !pass.ended &&
+        pass.blocksRead - pass.blocksDone < pass.buffers.size()) {
+      pass.readerBusy = true;
+      const size_t slot = pass.blocksRead % pass.buffers.size();
+      lock.unlock();
+      ssize_t got = -1;
+      int error = ECANCELED;
+      if (Proceed(*pass.reading)) {
+        got = ReadBlock(pass.fd, pass.buffers[slot].get());
+        error = errno;
+      }
+      lock.lock();
+      pass.readerBusy = false;
+      if (got < 0) {
+        errno = error;
+        pass.failure = error == ECANCELED ? DigestFailure::Unreadable : ReadFailure(pass.error);
+        pass.error = error;
+      } else {
+        if (got > 0) {
+          pass.lengths[slot] = static_cast<size_t>(got);
+          pass.total += got;
+          ++pass.blocksRead;
+        }
+        pass.ended = EndOfFileReached(got, pass.total, pass.expectedSize);
+      }
+      pass.changed.notify_all();
+      continue;
+    }
+    Lane* behind = nullptr;
+    for (Lane& lane : pass.lanes) {
+      if (!lane.busy && lane.taken < pass.blocksRead &&
+          (behind == nullptr || lane.taken < behind->taken))
+        behind = &lane;
+    }
+    if (behind == nullptr) {
+      pass.changed.wait(lock);
+      continue;
+    }
+    behind->busy = true;
+    const size_t slot = behind->taken % pass.buffers.size();
+    const unsigned char* block = pass.buffers[slot].get();
+    const size_t length = pass.lengths[slot];
+    lock.unlock();
+    const bool fed = FeedHasher(behind->hasher, block, length);
+    lock.lock();
+    behind->busy = false;
+    ++behind->taken;
+    if (!fed)
+      pass.failure = DigestFailure::Unsupported;
+    // Blocks every digest has taken free their buffers and count as hashed.
+    std::vector<size_t> finished;
+    for (const size_t done = FewestTaken(pass); pass.blocksDone < done; ++pass.blocksDone)
+      finished.push_back(pass.lengths[pass.blocksDone % pass.buffers.size()]);
+    pass.changed.notify_all();
+    if (!finished.empty() && pass.reading->observer != nullptr) {
+      lock.unlock();
+      {
+        // One call at a time, as with one thread: observers add the bytes up without a lock.
+        std::lock_guard<std::mutex> observing(pass.observing);
+        for (const size_t bytes : finished)
+          pass.reading->observer(pass.reading->observerContext, bytes);
+      }
+      lock.lock();
+    }
+  }
+}
+
+// A digest beyond the first that cannot be computed here is left out: the outcome's digests
+// name their algorithms, so its claims are "not checked" rather than the whole file failing.
+bool StartLanes(std::span<const Algorithm> algorithms, std::vector<Lane>& lanes) {
+  lanes.clear();
+  lanes.reserve(algorithms.size());
+  for (size_t i = 0; i < algorithms.size(); ++i) {
+    Lane lane;
+    lane.evp.reset(EVP_MD_CTX_new());
+    lane.xxh64.reset(XXH64_createState());
+    lane.xxh3.reset(XXH3_createState());
+    if (StartHasherIn(lane.hasher, algorithms[i],
+                      {lane.evp.get(), lane.xxh64.get(), lane.xxh3.get()}))
+      lanes.push_back(std::move(lane));
+    else if (i == 0)
+      return false;
+  }
+  return true;
+}
+
+// Reads `fd` to its end once, feeding every lane. A second thread joins only for a file known to
+// span more than one block, where there are two processors.
+DigestFailure ReadIntoLanes(int fd, int64_t expectedSize, std::vector<Lane>& lanes,
+                            const DigestReading& reading, int64_t& total, int& error) {
+  SharedPass pass;
+  pass.fd = fd;
+  pass.expectedSize = expectedSize;
+  pass.reading = &reading;
+  pass.lanes = std::move(lanes);
+  const size_t buffers =
+      expectedSize >= 0
+          ? std::clamp<size_t>(static_cast<size_t>(expectedSize) / kBlockSize + 1, 1, kPassBuffers)
+          : kPassBuffers;
+  for (size_t i = 0; i < buffers; ++i) {
+    BlockBuffer buffer = NewBlockBuffer();
+    if (!buffer)
+      return DigestFailure::Unsupported;
+    pass.buffers.push_back(std::move(buffer));
+  }
+  pass.lengths.resize(buffers);
+  const bool helped = std::thread::hardware_concurrency() >= 2 &&
+                      expectedSize > static_cast<int64_t>(kBlockSize) && pass.lanes.size() >= 2;
+  std::thread helper;
+  if (helped)
+    helper = std::thread([&pass] { WorkOnPass(pass); });
+  WorkOnPass(pass);
+  if (helper.joinable())
+    helper.join();
+  lanes = std::move(pass.lanes);
+  total = pass.total;
+  error = pass.error;
+  return pass.failure;
+}
+
+// The outcome of a pass with several digests read to its end.
+DigestOutcome FinishedLanes(std::vector<Lane>& lanes) {
+  DigestOutcome outcome;
+  for (size_t i = 0; i < lanes.size(); ++i) {
+    Digest digest{lanes[i].hasher.id, FinishHasher(lanes[i].hasher)};
+    if (digest.bytes.empty())
+      return Failed(DigestFailure::Unsupported);
+    if (i == 0)
+      outcome.digest = std::move(digest);
+    else
+      outcome.moreDigests.push_back(std::move(digest));
+  }
+  return outcome;
+}
+
 // File systems whose files are made up by the kernel as they are read: their sizes say nothing
 // about what a read gives (/proc claims 0 bytes, /sys attributes 4096) and their times need not
 // move when the content does. Such a file is hashed as read; only its identity is checked.
@@ -584,6 +782,53 @@ DigestOutcome DigestOfStream(int fd, Algorithm algorithm, BlockObserver observer
   if (readFailure != DigestFailure::None)
     return Failed(readFailure, error);
   return Finished(hasher, algorithm);
+}
+
+DigestOutcome DigestsOfFile(const std::string& nativePath, std::span<const Algorithm> algorithms,
+                            const DigestReading& reading) {
+  if (algorithms.size() == 1)
+    return DigestOfFile(nativePath, algorithms.front(), reading);
+  std::vector<Lane> lanes;
+  if (algorithms.empty() || !StartLanes(algorithms, lanes))
+    return Failed(DigestFailure::Unsupported);
+  FileDescriptor file;
+  struct stat opened {};
+  int error = 0;
+  const DigestFailure openFailure =
+      OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);
+  if (openFailure != DigestFailure::None)
+    return Failed(openFailure, error);
+  if (reading.sizeWhenOpened != nullptr)
+    reading.sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
+  if (reading.opened != nullptr)
+    reading.opened(reading.observerContext, opened.st_size);
+  int64_t total = 0;
+  const int64_t expectedSize = opened.st_size > 0 ? opened.st_size : -1;
+  const DigestFailure readFailure =
+      ReadIntoLanes(file.fd, expectedSize, lanes, reading, total, error);
+  if (readFailure != DigestFailure::None)
+    return Failed(readFailure, error);
+  if (!ReadWhole(file.fd, opened, total))
+    return Failed(DigestFailure::Changed);
+  return FinishedLanes(lanes);
+}
+
+DigestOutcome DigestsOfStream(int fd, std::span<const Algorithm> algorithms, BlockObserver observer,
+                              void* context) {
+  if (algorithms.size() == 1)
+    return DigestOfStream(fd, algorithms.front(), observer, context);
+  std::vector<Lane> lanes;
+  if (algorithms.empty() || !StartLanes(algorithms, lanes))
+    return Failed(DigestFailure::Unsupported);
+  DigestReading reading;
+  reading.observer = observer;
+  reading.observerContext = context;
+  int64_t total = 0;
+  int error = 0;
+  const DigestFailure readFailure = ReadIntoLanes(fd, -1, lanes, reading, total, error);
+  if (readFailure != DigestFailure::None)
+    return Failed(readFailure, error);
+  return FinishedLanes(lanes);
 }
 
 std::u16string FileChecksum(const std::string& nativePath, int64_t algorithm, int64_t sizeBits,

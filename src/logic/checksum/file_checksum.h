@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "checksum/algorithms.h"
 #include "checksum/digest.h"
@@ -37,7 +39,9 @@ enum class DigestFailure {
 };
 
 struct DigestOutcome {
-  Digest digest;  // no bytes on failure
+  Digest digest;  // no bytes on failure; of a pass with several algorithms, the first one's
+  // The other digests of a pass with several algorithms, in the order they were asked for.
+  std::vector<Digest> moreDigests;
   DigestFailure failure = DigestFailure::None;
   int error = 0;  // errno of an Unreadable failure
 };
@@ -82,6 +86,17 @@ struct DigestReading {
 DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
                            const DigestReading& reading);
 
+// One reading of the file for several digests: each block is read once and fed to every algorithm
+// of `algorithms` (the first one's digest is the outcome's `digest`, the others `moreDigests`).
+// Where there are two processors, a file of more than one block is hashed by two threads that
+// share its block buffers, each taking whichever digest is furthest behind, so the pass takes
+// about as long as the slowest digest alone. `reading.proceed` and `reading.observer` may then be
+// called from either thread (the observer one call at a time, once per block every digest has
+// taken). An algorithm after the first that cannot be computed here is left out of the outcome;
+// the first one's is needed, as with one digest. One algorithm: exactly DigestOfFile.
+DigestOutcome DigestsOfFile(const std::string& nativePath, std::span<const Algorithm> algorithms,
+                            const DigestReading& reading);
+
 // How many 1 MiB block buffers exist at most at once in this process since the last reset:
 // one per thread that has hashed, plus those of files being read on a second thread.
 size_t PeakBlockBuffers();
@@ -91,3 +106,6 @@ void ResetPeakBlockBuffers();
 // pipe, a terminal or a redirected file), up to its end.
 DigestOutcome DigestOfStream(int fd, Algorithm algorithm, BlockObserver observer = nullptr,
                              void* context = nullptr);
+// The same for several digests in one reading, as DigestsOfFile.
+DigestOutcome DigestsOfStream(int fd, std::span<const Algorithm> algorithms,
+                              BlockObserver observer = nullptr, void* context = nullptr);

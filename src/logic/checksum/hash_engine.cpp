@@ -108,8 +108,11 @@ DigestOutcome HashOne(Run& run, size_t index) {
   }
   BlockContext block{&run, index};
   const BlockObserver observer = run.hooks->onBlock ? ObserveBlock : nullptr;
+  const std::span<const Algorithm> algorithms = file.algorithms.empty()
+                                                    ? std::span<const Algorithm>(&run.algorithm, 1)
+                                                    : std::span<const Algorithm>(file.algorithms);
   if (file.fromStandardInput)
-    return DigestOfStream(STDIN_FILENO, run.algorithm, observer, &block);
+    return DigestsOfStream(STDIN_FILENO, algorithms, observer, &block);
   DigestReading reading;
   reading.listedAsRegularFile = file.listedAsRegularFile;
   reading.pipelineBuffers = run.options.pipelineBuffers;
@@ -121,7 +124,7 @@ DigestOutcome HashOne(Run& run, size_t index) {
     reading.opened = ObserveOpened;
   reading.proceed = ProceedThunk;
   reading.proceedContext = &run;
-  return DigestOfFile(file.path, run.algorithm, reading);
+  return DigestsOfFile(file.path, algorithms, reading);
 }
 
 // Hands back every outcome that is ready in order. Whichever thread finds the next one ready

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "checksum/file_checksum.h"
 
@@ -26,6 +27,9 @@ struct FileToHash {
   // turn.
   DigestFailure knownFailure = DigestFailure::None;
   int knownError = 0;
+  // The digests this file needs, all from one reading (see DigestsOfFile); the first is the
+  // outcome's `digest`, the others its `moreDigests`. Empty: the run's algorithm alone.
+  std::vector<Algorithm> algorithms;
 };
 
 struct EngineOptions {
@@ -68,10 +72,11 @@ struct EngineRun {
   size_t hinted = 0;     // files the kernel was asked to read ahead
 };
 
-// Hashes files 0 … count-1 with `algorithm` and hands each outcome to hooks.deliver in order.
-// Memory stays bounded whatever the number and size of the files: each thread owns one block
-// buffer, a large file being read ahead adds at most options.pipelineBuffers, and at most
-// waitingResults outcomes wait for their turn. Returns once every engine thread has ended.
+// Hashes files 0 … count-1 with `algorithm` (or each file's own algorithms) and hands each outcome
+// to hooks.deliver in order. Memory stays bounded whatever the number and size of the files: each
+// thread owns one block buffer, a large file being read ahead adds at most options.pipelineBuffers,
+// and at most waitingResults outcomes wait for their turn. Returns once every engine thread has
+// ended.
 EngineRun HashFilesInOrder(size_t count, Algorithm algorithm, const EngineOptions& options,
                            const EngineHooks& hooks);
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kProgram = "sumvane-cli";
 constexpr const char* kStandardInputName = "standard input";
+constexpr const char* kNotComputable = "this checksum cannot be computed here";
 
 constexpr const char* kHelpText =
     "Usage: sumvane-cli [OPTION]... [FILE]...\n"
@@ -79,21 +80,23 @@ constexpr const char* kHelpText =
     "      --version         output version information and exit\n"
     "\n"
     "The algorithm of a list is recognised from its tags, else from its name (.md5,\n"
-    ".sha256, .sfv, SHA256SUMS ...), else from the length of its checksums; -a chooses\n"
-    "it explicitly. Names in a list are relative to the current folder unless absolute;\n"
-    "a '-' in a list is standard input. FIFOs and devices named on the command line or\n"
-    "in a list are read to their end; -r reports them without waiting.\n"
+    ".sha256, .sfv, SHA256SUMS ...), else from the length of its checksums, trying\n"
+    "every algorithm of that length; each line is checked with its own. -a chooses\n"
+    "it explicitly, and only its lines are checked. Names in a list are relative to\n"
+    "the current folder unless absolute; a '-' in a list is standard input. FIFOs and\n"
+    "devices named on the command line or in a list are read to their end; -r reports\n"
+    "them without waiting.\n"
     "\n"
     "Exit status: 0 when every file was hashed or matched, 1 when a file failed or did\n"
-    "not match, a list checked no file, a list's signature was not good, or on a usage\n"
-    "error.\n";
+    "not match, a line could not be checked, a list checked no file, a list's\n"
+    "signature was not good, or on a usage error.\n";
 
 std::string ErrorText(const DigestOutcome& outcome) {
   switch (outcome.failure) {
     case DigestFailure::None:
       return {};
     case DigestFailure::Unsupported:
-      return "this checksum cannot be computed here";
+      return kNotComputable;
     case DigestFailure::Missing:
       return std::strerror(outcome.error != 0 ? outcome.error : ENOENT);
     case DigestFailure::Folder:
@@ -258,6 +261,7 @@ struct ListTally {
   int64_t unreadable = 0;
   int64_t mismatched = 0;
   int64_t verified = 0;
+  int64_t notChecked = 0;  // lines whose algorithm cannot be computed here
 };
 
 struct PendingLines {
@@ -281,20 +285,36 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName, A
       PrintMessage(QuotedName(listName) + ": " +
                    std::to_string(pending.improperLines[nextImproper]) + improperText);
   };
+  // Each line is checked with its own algorithm (a list may mix them); a value whose length
+  // several algorithms share, with every one of them, from one reading of the file.
   std::vector<HashJob> jobs;
+  std::vector<Digest> expected;
   jobs.reserve(pending.entries.size());
+  expected.reserve(pending.entries.size());
   for (const ListEntry& entry : pending.entries) {
     HashJob job;
     job.file.path = entry.path;
     job.name = entry.name;
     job.file.fromStandardInput = entry.name == "-";
     job.file.streamIfNotRegular = true;
+    expected.push_back(DigestFromHex(entry.algorithm, entry.checksum).value_or(Digest{}));
+    job.file.algorithms = CandidateAlgorithms(expected.back(), entry.algorithmFromLength);
     jobs.push_back(std::move(job));
   }
   HashInOrder(jobs, algorithm, WorkerCount(options), ShowProgress(options),
               [&](size_t index, const DigestOutcome& outcome) {
                 const ListEntry& entry = pending.entries[index];
                 warnUpTo(entry.line);
+                // A line that cannot be checked here is said so, and fails the check.
+                const auto notChecked = [&] {
+                  ++tally.notChecked;
+                  if (!options.status)
+                    WriteOut(CheckedName(entry.name) + ": NOT CHECKED (" + kNotComputable + ")\n");
+                };
+                if (outcome.failure == DigestFailure::Unsupported) {
+                  notChecked();
+                  return;
+                }
                 if (outcome.failure != DigestFailure::None) {
                   // A name below a file ("Not a directory") is no missing file to the GNU
                   // tools either.
@@ -307,8 +327,19 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName, A
                     WriteOut(CheckedName(entry.name) + ": FAILED open or read\n");
                   return;
                 }
+                std::vector<Digest> computed{outcome.digest};
+                computed.insert(computed.end(), outcome.moreDigests.begin(),
+                                outcome.moreDigests.end());
+                // Not found among the digests computed while a candidate could not be computed:
+                // nothing can be said of the line.
+                const Verdict verdict =
+                    CompareWithDigests(expected[index], entry.algorithmFromLength, computed);
+                if (verdict == Verdict::NotChecked) {
+                  notChecked();
+                  return;
+                }
                 ++tally.verified;
-                const bool match = HexOfDigest(outcome.digest) == entry.checksum;
+                const bool match = verdict == Verdict::Match;
                 if (!match)
                   ++tally.mismatched;
                 if (!options.status && (!match || !options.quiet))
@@ -478,9 +509,11 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
   const std::string folder = !options.relativeToList || !regularFile || slash == std::string::npos
                                  ? ""
                                  : listPath.substr(0, slash + 1);
+  // Without -a, every line is checked with its own algorithm, as mixed lists need; with it, only
+  // the lines of that algorithm are, as the single-algorithm tools do.
   ListLineReader reader = StartListReading(
       listPath == "-" ? "" : listPath, folder,
-      options.algorithmGiven ? options.algorithm : Algorithm::None, options.strict);
+      options.algorithmGiven ? options.algorithm : Algorithm::None, options.strict, true);
   ListTally tally;
   std::string error;
   bool read = true;
@@ -511,13 +544,16 @@ bool CheckList(const CliOptions& options, const std::string& listPath) {
     if (tally.mismatched > 0)
       PrintMessage("WARNING: " + Plural(tally.mismatched, "computed checksum did NOT match",
                                         "computed checksums did NOT match"));
+    if (tally.notChecked > 0)
+      PrintMessage("WARNING: " +
+                   Plural(tally.notChecked, "line was NOT checked", "lines were NOT checked"));
   }
-  if (options.ignoreMissing && tally.verified == 0) {
+  if (options.ignoreMissing && tally.verified == 0 && tally.notChecked == 0) {
     if (!options.status)
       PrintMessage(QuotedName(listName) + ": no file was verified");
     return false;
   }
-  return signatureGood && tally.mismatched == 0 && tally.unreadable == 0 &&
+  return signatureGood && tally.mismatched == 0 && tally.unreadable == 0 && tally.notChecked == 0 &&
          !(options.strict && tally.improper > 0);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 namespace {
@@ -63,7 +64,7 @@ void DrawProgress(ProgressState& state) {
 
 // The digest of a FIFO, device or similar named on the command line or in a list, read to its
 // end on the calling thread.
-DigestOutcome DigestOfNamedStream(const std::string& path, Algorithm algorithm) {
+DigestOutcome DigestOfNamedStream(const std::string& path, std::span<const Algorithm> algorithms) {
   DigestOutcome outcome;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -75,7 +76,7 @@ DigestOutcome DigestOfNamedStream(const std::string& path, Algorithm algorithm) 
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
     outcome.failure = DigestFailure::Folder;
   else
-    outcome = DigestOfStream(fd, algorithm);
+    outcome = DigestsOfStream(fd, algorithms);
   close(fd);
   return outcome;
 }
@@ -128,10 +129,13 @@ void HashInOrder(const std::vector<HashJob>& jobs, Algorithm algorithm, int work
     const bool stream =
         job.file.fromStandardInput ||
         (job.file.streamIfNotRegular && engineOutcome.failure == DigestFailure::NotRegularFile);
+    const std::span<const Algorithm> algorithms =
+        job.file.algorithms.empty() ? std::span<const Algorithm>(&algorithm, 1)
+                                    : std::span<const Algorithm>(job.file.algorithms);
     if (job.file.fromStandardInput)
-      streamed = DigestOfStream(STDIN_FILENO, algorithm);
+      streamed = DigestsOfStream(STDIN_FILENO, algorithms);
     else if (stream)
-      streamed = DigestOfNamedStream(job.file.path, algorithm);
+      streamed = DigestOfNamedStream(job.file.path, algorithms);
     const DigestOutcome& outcome = stream ? streamed : engineOutcome;
     if (state == nullptr) {
       consume(index, outcome);

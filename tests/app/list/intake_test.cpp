@@ -318,8 +318,8 @@ TEST_F(BigFolderIntakeTest, StartupListIsMatchedAgainstTheWholeFolder) {
   ASSERT_TRUE(OpenStartWindow());
   RunUntilIntakeEnds();
   EXPECT_EQ(AllRowPaths(), rows);
-  EXPECT_TRUE(RowExpected(0).has_value());
-  EXPECT_TRUE(RowExpected(kFiles - 1).has_value());
+  EXPECT_FALSE(RowExpectations(0).empty());
+  EXPECT_FALSE(RowExpectations(kFiles - 1).empty());
 }
 
 TEST_F(BigFolderIntakeTest, StoppingEndsTheListerAndLaterBatchesAddNothing) {

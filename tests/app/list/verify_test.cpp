@@ -149,25 +149,27 @@ TEST_F(VerifyTest, JobGivesMatchMismatchAndFailedVerdictsAndOneMoreSummaryLine) 
   EXPECT_EQ(RowNote(1), u"");
   EXPECT_EQ(RowNote(3), FixtureText(u"tInfoFAILMISSING"));
   EXPECT_EQ(RowNote(2), FixtureText(u"tInfoEXPECTED") + u" " + platform::Utf8ToUtf16(kWrongSha256) +
-                            u"\n" + FixtureText(u"tInfoCOMPUTED") + u" " +
+                            u" (" + FixtureText(u"tInfoCLAIMLINE") + u")\n" +
+                            FixtureText(u"tInfoCOMPUTED") + u" " +
                             platform::Utf8ToUtf16(kSha256Abc));
   EXPECT_EQ(LastDialog(), BaseSummary(u"4\\4", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
                               u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
                               FixtureText(u"tInfoDIFFER"));
 
-  // Repaired and run again: the verdict and its tool tip follow the new result.
+  // Repaired, with a list that says so, and run again: the verdict and its tool tip follow.
+  ClearRows();
   temp.WriteFile("dl/bad", "");
-  SetExpectedChecksumText(2, u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  ASSERT_TRUE(VerifyWithList(temp.WriteFile(
+      "dl/SHA256SUMS", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  bad\n")));
   ScriptMessageDialogAnswers({0});
   RunJob();
-  EXPECT_EQ(Image(2), ImageRowVerified);
-  EXPECT_EQ(RowNote(2), u"");
+  EXPECT_EQ(Image(0), ImageRowVerified);
+  EXPECT_EQ(RowNote(0), u"");
 }
 
-// Values checked once, then the user computes another algorithm: nothing can be said of them,
-// so even the value that differed before is "not checked" now, never "differs", and no row
-// shows as verified.
-TEST_F(VerifyTest, AnotherAlgorithmAfterAVerifiedJobLeavesEveryValueNotChecked) {
+// Values checked once, then the user computes another algorithm: the list's values are still
+// checked with their own algorithm, computed beside the one the options choose, in the same job.
+TEST_F(VerifyTest, AnotherAlgorithmAfterAVerifiedJobStillChecksTheListsValuesWithTheirOwn) {
   ASSERT_TRUE(VerifyWithList(WriteSha256List()));
   ComputeWithSha256();
   ASSERT_EQ(RowVerdict(1), Verdict::Mismatch);
@@ -175,14 +177,14 @@ TEST_F(VerifyTest, AnotherAlgorithmAfterAVerifiedJobLeavesEveryValueNotChecked) 
   ChooseAlgorithm(Md5Option);
   ScriptMessageDialogAnswers({0});
   RunJob();
-  EXPECT_EQ(RowVerdict(0), Verdict::NotChecked);
-  EXPECT_EQ(RowVerdict(1), Verdict::NotChecked);
-  EXPECT_EQ(Image(0), ImageRowDone);
-  EXPECT_EQ(Image(1), ImageRowDone);
+  EXPECT_EQ(RowVerdict(0), Verdict::Match);
+  EXPECT_EQ(RowVerdict(1), Verdict::Mismatch);
+  EXPECT_EQ(Cell(0, 1), platform::Utf8ToUtf16(kMd5Abc));  // the column shows the options' one
+  EXPECT_EQ(Image(0), ImageRowVerified);
+  EXPECT_EQ(Image(1), ImageRowMismatch);
   EXPECT_EQ(LastDialog(), BaseSummary(u"3\\3", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
-                              u"\t0 " + FixtureText(u"tInfoMATCH") + u", 0 " +
-                              FixtureText(u"tInfoDIFFER") + u", 2 " +
-                              FixtureText(u"tInfoNOTCHECKEDCOUNT"));
+                              u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
+                              FixtureText(u"tInfoDIFFER"));
 }
 
 TEST_F(VerifyTest, ListNamingFilesAlreadyListedAttachesItsValuesToTheirRows) {
@@ -320,8 +322,8 @@ TEST_F(VerifyTest, PastedValueBeforeAJobSwitchesTheOptionsToItsAlgorithm) {
     platform::ScriptTextInputAnswers({std::u16string(c.digits, u'a')});
     ScriptMessageDialogAnswers({0});
     CompareWithChecksum();
-    ASSERT_TRUE(RowExpected(0).has_value());
-    EXPECT_EQ(RowExpected(0)->algorithm, c.algorithm);
+    ASSERT_EQ(RowExpectations(0).size(), 1u);  // a value pasted again replaces the one before
+    EXPECT_EQ(RowExpectations(0).front().digest.algorithm, c.algorithm);
     EXPECT_TRUE(platform::IsControlChecked(MainWindow, c.expectedAlgorithmOption));
     if (c.expectedBitsOption >= 0) {
       EXPECT_TRUE(platform::IsControlChecked(MainWindow, c.expectedBitsOption));
@@ -350,9 +352,9 @@ TEST_F(VerifyTest, MixedOrDamagedListsKeepTheirGoodLinesAndSayWhatWasLeftOut) {
   ScriptMessageDialogAnswers({0});
   ASSERT_TRUE(VerifyWithList(list));
   EXPECT_EQ(Rows(), 1);
-  EXPECT_EQ(LastDialog(), FixtureText(u"tReqLISTSKIPPED") + u"\\n\\n" +
-                              FixtureText(u"tInfoMALFORMED") + u"\t1\\n" +
-                              FixtureText(u"tInfoOTHERALGORITHM") + u"\t1");
+  EXPECT_EQ(RowExpectations(0).size(), 2u);  // both lines count, each with its algorithm
+  EXPECT_EQ(LastDialog(),
+            FixtureText(u"tReqLISTSKIPPED") + u"\\n\\n" + FixtureText(u"tInfoMALFORMED") + u"\t1");
 }
 
 // A list that gives nothing to check adds no rows and names itself and the reason.
@@ -386,20 +388,16 @@ TEST_F(VerifyTest, ListsThatGiveNothingToCheckAddNoRowsAndSayWhy) {
   }
 }
 
-// Lists of algorithms Sumvane does not compute are refused as such, by tag or by name: a BLAKE3
-// list has SHA-256's length and would otherwise be read as SHA-256 and every file "differ".
-TEST_F(VerifyTest, ListsOfAlgorithmsNotOfferedAreRefusedByTagOrName) {
+// BLAKE3 lists are refused as such, by name: their values have SHA-256's length and would
+// otherwise be compared with SHA-256 and the other algorithms of that length, and never match.
+TEST_F(VerifyTest, ListsOfAnAlgorithmNotComputedAreRefusedByName) {
   const std::string blake3Line = std::string(64, 'a') + "  a\n";
   const struct {
     const char* name;
     std::string content;
   } cases[] = {
-      {"tagged.txt", "BLAKE2b (a) = " + std::string(128, 'a') + "\n"},
-      {"release.b2", std::string(128, 'a') + "  a\n"},
-      {"release.b3", blake3Line},
-      {"B3SUMS", blake3Line},
-      {"b3sums.txt", blake3Line},
-      {"image.iso.blake3", blake3Line},
+      {"release.b3", blake3Line},       {"B3SUMS", blake3Line},
+      {"b3sums.txt", blake3Line},       {"image.iso.blake3", blake3Line},
       {"Blake3-Checksums", blake3Line},
   };
   for (const auto& c : cases) {
@@ -412,38 +410,188 @@ TEST_F(VerifyTest, ListsOfAlgorithmsNotOfferedAreRefusedByTagOrName) {
   }
 }
 
-// Untagged values in a list whose name says nothing: their length fits SHA2 and SHA3 alike, so
-// the first files decide. A list whose values neither gives (here BLAKE2b-512, with SHA-512's
-// length) is never compared, and the summary says its algorithm could not be confirmed.
-TEST_F(VerifyTest, ListAlgorithmGuessedFromTheLengthIsConfirmedOnTheFirstFiles) {
-  constexpr char kSha3256Abc[] = "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532";
-  constexpr char kBlake2b512Abc[] =
-      "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533"
-      "cc9518d38aa8dbf1925ab92386edd4009923";
-  temp.WriteFile("s3/a", "abc");
-  ASSERT_TRUE(VerifyWithList(temp.WriteFile(
-      "s3/CHECKSUMS", std::string(kSha3256Abc) + "  missing\n" + kSha3256Abc + "  a\n")));
-  EXPECT_TRUE(platform::IsControlChecked(MainWindow, Sha3Option));
-  EXPECT_TRUE(platform::IsControlChecked(MainWindow, Bits256Option));
+// Untagged values in a list whose name says nothing: their length fits several algorithms, so
+// the job computes every one of them from one reading of the file, nothing is guessed and
+// nothing hashed before the job; the note names the algorithm that matched. The files are
+// larger than anything the window ever hashed to guess (32 MiB).
+TEST_F(VerifyTest, ListValueOfAnyAlgorithmOfItsLengthMatchesByTheOneThatMadeIt) {
+  AppState.StringTable[u"tInfoMATCHBY"] = u"match: %1";
+  const std::string big = PseudoRandomBytes(40u << 20, 7);
+  temp.WriteFile("b2/a", big);
+  temp.WriteFile("b2/b", big + "x");
+  const Algorithm open[] = {Algorithm::Blake2b512, Algorithm::Sha3_512};
+  std::string listed;
+  for (const char* name : {"a", "b"}) {
+    const DigestOutcome digests = DigestsOfFile(temp.PathOf(std::string("b2/") + name), open, {});
+    listed += HexOfDigest(name[0] == 'a' ? digests.digest : digests.moreDigests.front()) + "  " +
+              name + "\n";
+  }
+  ASSERT_TRUE(VerifyWithList(temp.WriteFile("b2/checksums.txt", listed)));
+  EXPECT_EQ(RowDigests(0), std::vector<Digest>{});  // nothing was read to guess
   ScriptMessageDialogAnswers({0});
   RunJob();
+  EXPECT_EQ(RowVerdict(0), Verdict::Match);
   EXPECT_EQ(RowVerdict(1), Verdict::Match);
-  ClearRows();
-
-  temp.WriteFile("b2/a", "abc");
-  ASSERT_TRUE(
-      VerifyWithList(temp.WriteFile("b2/CHECKSUMS", std::string(kBlake2b512Abc) + "  a\n")));
-  ASSERT_FALSE(RowExpectedConfirmed(0));
+  EXPECT_EQ(RowNote(0), u"match: BLAKE2b-512");
+  EXPECT_EQ(RowNote(1), u"match: SHA3-512");
+  EXPECT_EQ(LastDialog(), BaseSummary(u"2\\2", u"0") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
+                              u"\t2 " + FixtureText(u"tInfoMATCH") + u", 0 " +
+                              FixtureText(u"tInfoDIFFER"));
+  // Damaged, it differs: no candidate gives the value.
+  temp.WriteFile("b2/a", big.substr(1));
   ScriptMessageDialogAnswers({0});
   RunJob();
-  EXPECT_EQ(RowVerdict(0), Verdict::NotChecked);
-  EXPECT_EQ(Image(0), ImageRowDone);
-  EXPECT_TRUE(RowNote(0).starts_with(FixtureText(u"tInfoUNCONFIRMED")));
-  EXPECT_EQ(LastDialog(), BaseSummary(u"1\\1", u"0") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
-                              u"\t0 " + FixtureText(u"tInfoMATCH") + u", 0 " +
-                              FixtureText(u"tInfoDIFFER") + u", 1 " +
-                              FixtureText(u"tInfoNOTCHECKEDCOUNT") + u"\\n" +
-                              FixtureText(u"tInfoUNCONFIRMED") + u"\t1");
+  EXPECT_EQ(RowVerdict(0), Verdict::Mismatch);
+}
+
+// Lists that name a file more than once, lists beside lists, and lists that mix algorithms: every
+// claim counts with its own algorithm, a value said twice counts once, and a row matches only
+// when all of its claims do. The values: SHA-256, SHA-512 and MD5 of "abc" (FIPS 180-4
+// appendices B.1 and C.1, RFC 1321 appendix A.5).
+TEST_F(VerifyTest, EveryClaimOfEveryListCountsWithItsOwnAlgorithm) {
+  AppState.StringTable[u"tInfoCLAIMLINE"] = u"%1, line %2";
+  const std::string right = kSha256Abc;
+  const std::string wrong = kWrongSha256;
+  const std::string sha512 =
+      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3fe"
+      "ebbd454d4423643ce80e2a9ac94fa54ca49f";
+  struct Row {
+    const char* file;  // "alpha" holds "abc", "beta" "abd" (damaged)
+    size_t claims;
+    Verdict verdict;
+    const char16_t* noteHas;  // the list lines that disagree, when any
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> lists;  // name, content; read in order
+    std::vector<Row> rows;
+  } cases[] = {
+      {"a file named twice, a wrong value then the right one",
+       {{"SHA256SUMS", wrong + "  alpha\n" + right + "  alpha\n"}},
+       {{"alpha", 2, Verdict::Mismatch, u"SHA256SUMS, line 1"}}},
+      {"a file named twice, the right value then a wrong one",
+       {{"SHA256SUMS", right + "  alpha\n" + wrong + "  alpha\n"}},
+       {{"alpha", 2, Verdict::Mismatch, u"SHA256SUMS, line 2"}}},
+      {"a file named twice with the same value",
+       {{"SHA256SUMS", right + "  alpha\n" + right + "  alpha\n"}},
+       {{"alpha", 1, Verdict::Match, nullptr}}},
+      {"a second list with the same value adds nothing",
+       {{"SHA256SUMS", right + "  alpha\n"}, {"alpha.sha256", right + "  alpha\n"}},
+       {{"alpha", 1, Verdict::Match, nullptr}}},
+      {"a second list that disagrees",
+       {{"SHA256SUMS", right + "  alpha\n"}, {"alpha.sha256", "\n" + wrong + "  alpha\n"}},
+       {{"alpha", 2, Verdict::Mismatch, u"alpha.sha256, line 2"}}},
+      {"a BSD list with SHA256 and SHA512 lines, the SHA512 one damaged",
+       {{"CHECKSUMS", "SHA256 (alpha) = " + right + "\nSHA512 (beta) = " + sha512 + "\n"}},
+       {{"alpha", 1, Verdict::Match, nullptr},
+        {"beta", 1, Verdict::Mismatch, u"CHECKSUMS, line 2"}}},
+      {"a file with right SHA256 and MD5 lines",
+       {{"CHECKSUMS", "SHA256 (alpha) = " + right + "\nMD5 (alpha) = " + kMd5Abc + "\n"}},
+       {{"alpha", 2, Verdict::Match, nullptr}}},
+      {"a file with a right SHA256 line and a wrong MD5 line",
+       {{"CHECKSUMS",
+         "SHA256 (alpha) = " + right + "\nMD5 (alpha) = " + std::string(32, 'f') + "\n"}},
+       {{"alpha", 2, Verdict::Mismatch, u"CHECKSUMS, line 2"}}},
+      {"an untagged value beside a tagged line of another length",
+       {{"CHECKSUMS", "SHA512 (alpha) = " + sha512 + "\n" + right + "  alpha\n"}},
+       {{"alpha", 2, Verdict::Match, nullptr}}},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRows();
+    const std::string dir = "claims" + std::to_string(folder++) + "/";
+    temp.WriteFile(dir + "alpha", "abc");
+    temp.WriteFile(dir + "beta", "abd");
+    for (const auto& [name, content] : c.lists) {
+      ScriptMessageDialogAnswers({0});
+      ASSERT_TRUE(VerifyWithList(temp.WriteFile(dir + name, content)));
+    }
+    ASSERT_EQ(Rows(), static_cast<int>(c.rows.size()));
+    ScriptMessageDialogAnswers({0});
+    RunJob();
+    int matched = 0;
+    int differing = 0;
+    for (size_t row = 0; row < c.rows.size(); ++row) {
+      const Row& expected = c.rows[row];
+      SCOPED_TRACE(expected.file);
+      EXPECT_EQ(RowPath(static_cast<int>(row)), temp.path() + dir + expected.file);
+      EXPECT_EQ(RowExpectations(static_cast<int>(row)).size(), expected.claims);
+      EXPECT_EQ(RowVerdict(static_cast<int>(row)), expected.verdict);
+      if (expected.noteHas != nullptr) {
+        EXPECT_NE(RowNote(static_cast<int>(row)).find(expected.noteHas), std::u16string::npos)
+            << platform::Utf16ToUtf8(RowNote(static_cast<int>(row)));
+      }
+      matched += expected.verdict == Verdict::Match;
+      differing += expected.verdict == Verdict::Mismatch;
+    }
+    EXPECT_EQ(LastDialog(),
+              BaseSummary(c.rows.size() == 1 ? u"1\\1" : u"2\\2", u"0") + u"\\n" +
+                  FixtureText(u"tInfoVERIFIED") + u"\t" + platform::NumberToUtf16(matched) + u" " +
+                  FixtureText(u"tInfoMATCH") + u", " + platform::NumberToUtf16(differing) + u" " +
+                  FixtureText(u"tInfoDIFFER"));
+  }
+}
+
+// Every algorithm's value of an intact file, pasted under every choice of the options, before a
+// job and after one: the intact file never differs, and a damaged one never matches. After a job
+// that did not compute the value's algorithms, the user is asked and the files read again.
+TEST_F(VerifyTest, PastedValueOfAnyAlgorithmUnderAnyOptionsNeverCallsAnIntactFileDamaged) {
+  const std::pair<int, int> choices[] = {
+      {Crc32Option, Bits256Option}, {Md5Option, Bits256Option},  {Sha1Option, Bits256Option},
+      {Sha2Option, Bits224Option},  {Sha2Option, Bits256Option}, {Sha2Option, Bits384Option},
+      {Sha2Option, Bits512Option},  {Sha3Option, Bits224Option}, {Sha3Option, Bits256Option},
+      {Sha3Option, Bits384Option},  {Sha3Option, Bits512Option},
+  };
+  const std::string intact = temp.WriteFile("paste/intact", "abc");
+  const std::string damaged = temp.WriteFile("paste/damaged", "abd");
+  const auto waitForJobs = [] {
+    // A job the question asked for starts from the event loop, and ends there.
+    RunEventsUntil([] { return AppState.JobRunning == 1; });
+    RunEventsUntil([] { return AppState.JobRunning == 0; });
+  };
+  for (const AlgorithmInfo& info : Algorithms()) {
+    const Digest value = DigestOfFile(intact, info.id).digest;
+    for (const auto& [algorithmOption, bitsOption] : choices) {
+      for (const bool afterAJob : {false, true}) {
+        for (const std::string& file : {intact, damaged}) {
+          const bool good = file == intact;
+          SCOPED_TRACE(std::string(info.name) + " pasted under option " +
+                       std::to_string(algorithmOption) + "/" + std::to_string(bitsOption) +
+                       (afterAJob ? " after a job" : " before a job") +
+                       (good ? ", intact" : ", damaged"));
+          ClearRows();
+          AddPath(file);
+          platform::SetControlChecked(MainWindow, algorithmOption, true);
+          ChooseAlgorithm(algorithmOption);
+          platform::SetControlChecked(MainWindow, bitsOption, true);
+          if (afterAJob) {
+            ScriptMessageDialogAnswers({0});
+            RunJob();
+          }
+          ClearShownMessageDialogs();
+          platform::ScriptTextInputAnswers({Utf16HexOfDigest(value)});
+          ScriptMessageDialogAnswers({1, 0});  // yes to reading again; the summary
+          CompareWithChecksum();
+          const std::u16string answer =
+              ShownMessageDialogs().empty() ? std::u16string() : ShownMessageDialogs().front().text;
+          if (!afterAJob) {
+            ScriptMessageDialogAnswers({0});
+            RunJob();
+          } else if (answer == FixtureText(u"tReqCOMPUTECANDIDATES") ||
+                     answer == FixtureText(u"tReqCOMPUTEOTHER")) {
+            waitForJobs();
+          } else {
+            // Compared with every algorithm of its length already: found, or not there.
+            EXPECT_TRUE(answer.starts_with(FixtureText(good ? u"tReqMATCHFOUND" : u"tReqNOMATCH")))
+                << platform::Utf16ToUtf8(answer);
+            continue;
+          }
+          EXPECT_EQ(RowVerdict(0), good ? Verdict::Match : Verdict::Mismatch);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
@@ -466,9 +614,10 @@ TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
     const char16_t* typed;
     const char16_t* notice;
   } refused[] = {
-      {"a SHA-256 no row has", u"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
-       u"tReqNOMATCH"},
-      {"a CRC32, of another algorithm than the rows'", u"352441c2", u"tReqNOMATCH"},
+      {"a SHA-256 no row has, and other algorithms of its length were not computed",
+       u"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+       u"tReqCOMPUTECANDIDATES"},
+      {"a CRC32, of another algorithm than the rows'", u"352441c2", u"tReqCOMPUTEOTHER"},
       {"a length no algorithm gives", u"ffff", u"tReqBADLENGTH"},
       {"not hexadecimal", u"not hex", u"tReqNOTCHECKSUM"},
   };
@@ -485,6 +634,22 @@ TEST_F(VerifyTest, PastedValueSelectsTheMatchingComputedRows) {
   platform::ScriptTextInputAnswers({std::nullopt});
   CompareWithChecksum();
   EXPECT_TRUE(ShownMessageDialogs().empty());
+}
+
+// A file that could not be read has no digest of any algorithm: it does not make a value that
+// every readable file was compared with count as not compared.
+TEST_F(VerifyTest, PastedValueAfterAJobIsNotFoundWhenEveryReadableFileWasCompared) {
+  temp.WriteFile("r/a", "abc");
+  temp.WriteFile("r/b", "abcd");
+  AddPath(temp.path() + "r");
+  ASSERT_EQ(unlink(temp.PathOf("r/b").c_str()), 0);
+  ScriptMessageDialogAnswers({0});
+  RunJob();  // CRC32, the fixture's choice
+  ASSERT_EQ(RowStateOf(1), RowState::Failed);
+  platform::ScriptTextInputAnswers({u"ffffffff"});
+  ScriptMessageDialogAnswers({0});
+  CompareWithChecksum();
+  EXPECT_EQ(LastDialog(), FixtureText(u"tReqNOMATCH"));
 }
 
 TEST_F(VerifyTest, PastedValueBeforeAJobBecomesTheExpectedValueOfTheSelectedRows) {

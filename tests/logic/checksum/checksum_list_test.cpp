@@ -287,6 +287,45 @@ TEST(ChecksumListReader, WantedAlgorithmTakesItsLinesOnly) {
   EXPECT_EQ(sha3.entries.size(), 1u);
 }
 
+// Read with every algorithm, each line keeps its own; a value without a tag is open unless the
+// list's name fixes its algorithm, and the first line's guess never fixes the next lines'.
+TEST(ChecksumListReader, EveryAlgorithmKeepsEachLinesOwnAndLeavesLengthsOpen) {
+  const struct {
+    const char* name;
+    const char* listName;
+    std::string bytes;
+    std::vector<std::pair<Algorithm, bool>> entries;  // algorithm, from the length only
+  } cases[] = {
+      {"tagged lines of two algorithms",
+       "CHECKSUMS",
+       std::string("MD5 (a) = ") + kMd5Abc + "\nSHA256 (b) = " + kSha256Abc + "\n",
+       {{Algorithm::Md5, false}, {Algorithm::Sha256, false}}},
+      {"untagged values in a list whose name says nothing",
+       "checksums.txt",
+       Sha256Line("  a\n") + Sha256Line("  b\n"),
+       {{Algorithm::Sha256, true}, {Algorithm::Sha256, true}}},
+      {"untagged values in a list named for SHA3-256",
+       "a.sha3-256",
+       Sha256Line("  a\n"),
+       {{Algorithm::Sha3_256, false}}},
+      {"an untagged value after a tagged line of another length",
+       "list",
+       std::string("MD5 (a) = ") + kMd5Abc + "\n" + Sha256Line("  b\n"),
+       {{Algorithm::Md5, false}, {Algorithm::Sha256, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChecksumList list =
+        ParseChecksumList(c.bytes, c.listName, "", Algorithm::None, false, true);
+    EXPECT_EQ(list.otherAlgorithmLines, 0);
+    ASSERT_EQ(list.entries.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(list.entries[i].algorithm, c.entries[i].first);
+      EXPECT_EQ(list.entries[i].algorithmFromLength, c.entries[i].second);
+    }
+  }
+}
+
 TEST(ChecksumListReader, ResolvesRelativeNamesAgainstTheListFolder) {
   const std::string bytes = Sha256Line("  sub/rel\n") + Sha256Line("  /abs/file\n");
   for (const char* folder : {"/lists/", "/lists"}) {

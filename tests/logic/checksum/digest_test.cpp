@@ -77,4 +77,91 @@ TEST(Digest, LengthNamesTheAlgorithmPreferringTheChosenOne) {
     EXPECT_EQ(AlgorithmOfHexLength(c.digits, c.preferred), c.expected) << c.name;
 }
 
+// A value whose algorithm no tag or name fixed is a match when any algorithm of its length gives
+// it, and differs only once every one of them was computed and none does. The values are the
+// SHA-256 and SHA3-256 of "abc" (FIPS 180-4 appendix B.1, FIPS 202 examples) and its BLAKE2s-256
+// (RFC 7693 appendix B).
+TEST(Digest, ValueOfAnyAlgorithmOfItsLengthMatchesByTheOneThatGivesIt) {
+  const Digest sha256 =
+      Of(Algorithm::Sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const Digest sha3 =
+      Of(Algorithm::Sha3_256, "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532");
+  const Digest blake2s =
+      Of(Algorithm::Blake2s256, "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982");
+  // The SHA3-256 value, read as if it were SHA-256 (its length says no more).
+  const Digest sha3AsSha256{Algorithm::Sha256, sha3.bytes};
+  const Digest crc = Of(Algorithm::Crc32, "352441c2");
+  const struct {
+    const char* name;
+    Digest expected;
+    bool anyOfItsLength;
+    std::vector<Digest> computed;
+    Verdict verdict;
+    Algorithm matchedBy;
+  } cases[] = {
+      {"open value matched by the second candidate",
+       sha3AsSha256,
+       true,
+       {sha256, sha3, blake2s},
+       Verdict::Match,
+       Algorithm::Sha3_256},
+      {"open value that no candidate gives differs",
+       Of(Algorithm::Sha256, std::string(64, '0')),
+       true,
+       {sha256, sha3, blake2s},
+       Verdict::Mismatch,
+       Algorithm::None},
+      {"open value with a candidate not computed is not checked",
+       Of(Algorithm::Sha256, std::string(64, '0')),
+       true,
+       {sha256, crc},
+       Verdict::NotChecked,
+       Algorithm::None},
+      {"tagged SHA-256 value is not matched by an equal SHA3-256 digest",
+       sha3AsSha256,
+       false,
+       {sha256, sha3},
+       Verdict::Mismatch,
+       Algorithm::None},
+      {"tagged value of an algorithm not computed is not checked",
+       sha256,
+       false,
+       {crc},
+       Verdict::NotChecked,
+       Algorithm::None},
+      {"nothing computed is a failure", sha256, true, {}, Verdict::Failed, Algorithm::None},
+  };
+  for (const auto& c : cases) {
+    Algorithm matchedBy = Algorithm::None;
+    EXPECT_EQ(CompareWithDigests(c.expected, c.anyOfItsLength, c.computed, &matchedBy), c.verdict)
+        << c.name;
+    EXPECT_EQ(matchedBy, c.matchedBy) << c.name;
+  }
+}
+
+TEST(Digest, ClaimsOfOneFileAddUpToTheirWorstVerdict) {
+  const struct {
+    const char* name;
+    std::vector<Verdict> claims;
+    Verdict verdict;
+  } cases[] = {
+      {"every claim matches", {Verdict::Match, Verdict::Match}, Verdict::Match},
+      {"a wrong claim then a right one", {Verdict::Mismatch, Verdict::Match}, Verdict::Mismatch},
+      {"a right claim then a wrong one", {Verdict::Match, Verdict::Mismatch}, Verdict::Mismatch},
+      {"a match and a claim not checked",
+       {Verdict::Match, Verdict::NotChecked},
+       Verdict::NotChecked},
+      {"a difference outweighs a claim not checked",
+       {Verdict::NotChecked, Verdict::Mismatch},
+       Verdict::Mismatch},
+      {"a failure is no match", {Verdict::Failed, Verdict::Failed}, Verdict::Failed},
+  };
+  for (const auto& c : cases) {
+    Verdict verdict = Verdict::None;
+    for (const Verdict claim : c.claims)
+      verdict = WorseVerdict(verdict, claim);
+    EXPECT_EQ(verdict, c.verdict) << c.name;
+  }
+}
+
 }  // namespace

@@ -648,3 +648,122 @@ TEST(DigestOfFile, ListedAsRegularStillRefusesWhatIsNoLongerAFile) {
     close(fd);
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// One reading, several digests. The expected values are the known answers above (FIPS 180-4,
+// FIPS 202, RFC 1321 and the CRC catalogue, for messages up to one million "a") and, for the
+// BLAKE2 digests, the "abc" examples of RFC 7693 appendices A and B; over files larger than the
+// block size each digest of the pass is compared with its own single-algorithm pass, which the
+// block-edge tests above hold to other programs.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<Algorithm> EveryAlgorithm() {
+  std::vector<Algorithm> every;
+  for (const AlgorithmInfo& info : Algorithms())
+    every.push_back(info.id);
+  return every;
+}
+
+// The digests of a pass in the order they were asked for.
+std::vector<Digest> DigestsInOrder(const DigestOutcome& outcome) {
+  std::vector<Digest> digests{outcome.digest};
+  digests.insert(digests.end(), outcome.moreDigests.begin(), outcome.moreDigests.end());
+  return digests;
+}
+
+}  // namespace
+
+TEST(DigestsOfFile, EachDigestOfOnePassIsTheKnownAnswer) {
+  TempFolder folder;
+  std::vector<Algorithm> algorithms;
+  for (const KnownAnswer& answer : kKnownAnswers)
+    algorithms.push_back(AlgorithmOfWindow(answer.algorithm, answer.bits));
+  for (int message = 0; message < MessageCount; ++message) {
+    const std::string file = folder.WriteFile("message" + std::to_string(message),
+                                              MessageText(static_cast<MessageId>(message)));
+    const DigestOutcome outcome = DigestsOfFile(file, algorithms, DigestReading{});
+    ASSERT_EQ(outcome.failure, DigestFailure::None);
+    const std::vector<Digest> digests = DigestsInOrder(outcome);
+    ASSERT_EQ(digests.size(), std::size(kKnownAnswers));
+    for (size_t i = 0; i < digests.size(); ++i) {
+      EXPECT_EQ(digests[i].algorithm, algorithms[i]);
+      EXPECT_EQ(HexOfDigest(digests[i]), kKnownAnswers[i].digests[message])
+          << kKnownAnswers[i].name << ", message " << message;
+    }
+  }
+  const std::string abc = folder.WriteFile("abc", "abc");
+  const Algorithm blake2[] = {Algorithm::Blake2b512, Algorithm::Sha256, Algorithm::Blake2s256};
+  const std::vector<Digest> digests = DigestsInOrder(DigestsOfFile(abc, blake2, DigestReading{}));
+  ASSERT_EQ(digests.size(), 3u);
+  EXPECT_EQ(HexOfDigest(digests[0]),
+            "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d1"
+            "7d87c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923");
+  EXPECT_EQ(HexOfDigest(digests[1]), kKnownAnswers[4].digests[Abc]);
+  EXPECT_EQ(HexOfDigest(digests[2]),
+            "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982");
+}
+
+TEST(DigestsOfFile, EachDigestOfOnePassEqualsItsOwnPassOverManyBlocks) {
+  TempFolder folder;
+  const std::vector<Algorithm> every = EveryAlgorithm();
+  const Algorithm heavy[] = {Algorithm::Sha256, Algorithm::Sha3_256, Algorithm::Blake2b512};
+  const std::span<const Algorithm> sets[] = {every, heavy};
+  for (const size_t size : {kMiB, kMiB + 1, 7 * kMiB + 3}) {
+    const std::string file =
+        folder.WriteFile("data" + std::to_string(size), PseudoRandomBytes(size, size));
+    for (const std::span<const Algorithm> set : sets) {
+      const std::vector<Digest> digests = DigestsInOrder(DigestsOfFile(file, set, DigestReading{}));
+      const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      const std::vector<Digest> streamed = DigestsInOrder(DigestsOfStream(fd, set));
+      close(fd);
+      ASSERT_EQ(digests.size(), set.size());
+      EXPECT_EQ(streamed, digests);
+      for (size_t i = 0; i < set.size(); ++i) {
+        SCOPED_TRACE(std::string(FindAlgorithm(set[i])->name) + ", " + std::to_string(size));
+        EXPECT_EQ(digests[i], DigestOfFile(file, set[i]).digest);
+      }
+    }
+  }
+}
+
+// Progress counts every byte once, however many digests share the reading; a failure of the
+// file is the same as with one digest.
+TEST(DigestsOfFile, CountsEachBlockOnceAndNamesFailuresAsOnePassDoes) {
+  TempFolder folder;
+  const size_t size = 5 * kMiB + 17;
+  const std::string file = folder.WriteFile("data", PseudoRandomBytes(size, 5));
+  const Algorithm set[] = {Algorithm::Sha3_512, Algorithm::Crc32, Algorithm::Md5};
+  std::atomic<int64_t> counted{0};
+  DigestReading reading;
+  reading.observer = [](void* context, size_t bytes) {
+    *static_cast<std::atomic<int64_t>*>(context) += static_cast<int64_t>(bytes);
+  };
+  reading.observerContext = &counted;
+  EXPECT_EQ(DigestsOfFile(file, set, reading).failure, DigestFailure::None);
+  EXPECT_EQ(counted.load(), static_cast<int64_t>(size));
+  EXPECT_EQ(DigestsOfFile(folder.PathOf("gone"), set, DigestReading{}).failure,
+            DigestFailure::Missing);
+  EXPECT_EQ(DigestsOfFile(folder.path(), set, DigestReading{}).failure, DigestFailure::Folder);
+  // A pass that is told to stop ends without a digest.
+  reading.proceed = [](void*) { return false; };
+  const DigestOutcome stopped = DigestsOfFile(file, set, reading);
+  EXPECT_EQ(stopped.failure, DigestFailure::Unreadable);
+  EXPECT_EQ(stopped.error, ECANCELED);
+}
+
+// A digest beyond the first that cannot be computed is left out, so the others still say what
+// they can; without the first, the pass has nothing to give.
+TEST(DigestsOfFile, LeavesOutADigestThatCannotBeComputedBeyondTheFirst) {
+  TempFolder folder;
+  const std::string file = folder.WriteFile("data", PseudoRandomBytes(2 * kMiB + 1, 9));
+  const Algorithm withExtra[] = {Algorithm::Sha256, Algorithm::None, Algorithm::Md5};
+  const DigestOutcome outcome = DigestsOfFile(file, withExtra, DigestReading{});
+  EXPECT_EQ(outcome.failure, DigestFailure::None);
+  EXPECT_EQ(outcome.digest, DigestOfFile(file, Algorithm::Sha256).digest);
+  EXPECT_EQ(outcome.moreDigests, std::vector<Digest>{DigestOfFile(file, Algorithm::Md5).digest});
+  const Algorithm withoutFirst[] = {Algorithm::None, Algorithm::Md5};
+  EXPECT_EQ(DigestsOfFile(file, withoutFirst, DigestReading{}).failure, DigestFailure::Unsupported);
+}

@@ -127,12 +127,12 @@ TEST(HashEngine, FailuresComeBackInTheirTurn) {
   TempFolder folder;
   const std::string file = folder.WriteFile("a", "abc");
   const std::vector<FileToHash> files = {
-      {file, true, false, false, DigestFailure::None, 0},
-      {folder.PathOf("missing"), false, false, false, DigestFailure::None, 0},
-      {"/dev/null", false, false, false, DigestFailure::None, 0},
-      {folder.MakeFolder("sub"), false, false, false, DigestFailure::None, 0},
-      {file, false, false, false, DigestFailure::Unreadable, EACCES},
-      {file, false, false, false, DigestFailure::None, 0},
+      {file, true, false, false, DigestFailure::None, 0, {}},
+      {folder.PathOf("missing"), false, false, false, DigestFailure::None, 0, {}},
+      {"/dev/null", false, false, false, DigestFailure::None, 0, {}},
+      {folder.MakeFolder("sub"), false, false, false, DigestFailure::None, 0, {}},
+      {file, false, false, false, DigestFailure::Unreadable, EACCES, {}},
+      {file, false, false, false, DigestFailure::None, 0, {}},
   };
   const DigestFailure expected[] = {DigestFailure::None,           DigestFailure::Missing,
                                     DigestFailure::NotRegularFile, DigestFailure::Folder,
@@ -411,6 +411,41 @@ TEST(HashEngine, SecondReadingThreadOnlyForFilesNotInMemory) {
     std::thread([&] { outcome = DigestOfFile(path, Algorithm::Sha256, reading); }).join();
     EXPECT_EQ(HexOfDigest(outcome.digest), expected);
     EXPECT_EQ(PeakBlockBuffers() - before, check.newBuffers);
+  }
+}
+
+// A file may ask for several digests: its outcome carries each with its algorithm, in the order
+// asked, while the files beside it get the run's algorithm alone.
+TEST(HashEngine, FileWithSeveralAlgorithmsGetsEachDigestFromOneRun) {
+  const Fixture fixture({3 * kMiB + 7, 10, 9 * kMiB, 0});
+  const std::vector<Algorithm> several = {Algorithm::Sha3_256, Algorithm::Sha256,
+                                          Algorithm::Blake2b512};
+  std::mutex mutex;
+  std::vector<std::vector<Digest>> got(fixture.paths.size());
+  EngineHooks hooks;
+  hooks.fileAt = [&](size_t index) {
+    FileToHash file;
+    file.path = fixture.paths[index];
+    if (index % 2 == 0)
+      file.algorithms = several;
+    return file;
+  };
+  hooks.deliver = [&](size_t index, DigestOutcome& outcome) {
+    std::lock_guard<std::mutex> lock(mutex);
+    got[index].push_back(outcome.digest);
+    for (const Digest& digest : outcome.moreDigests)
+      got[index].push_back(digest);
+    return true;
+  };
+  const EngineRun run =
+      HashFilesInOrder(fixture.paths.size(), Algorithm::Crc32, SmallPipeline(2), hooks);
+  EXPECT_FALSE(run.stopped);
+  for (size_t index = 0; index < fixture.paths.size(); ++index) {
+    SCOPED_TRACE(index);
+    std::vector<Digest> expected;
+    for (const Algorithm algorithm : index % 2 == 0 ? several : std::vector{Algorithm::Crc32})
+      expected.push_back(DigestOfFile(fixture.paths[index], algorithm).digest);
+    EXPECT_EQ(got[index], expected);
   }
 }
 

@@ -278,5 +278,49 @@ grep -q "big: OK" "$work/ours.out" || fail "a list in another folder: $(cat "$wo
 [ $? = 1 ] || fail "a list outside the files' folder passed"
 mv "$work/fine.sha512" "$files/" && "$cli" -c --status --relative-to-list "$files/fine.sha512" || fail "a good list failed"
 
+# --- checking lists of several claims and several algorithms ------------------------------------
+claims="$work/claims"
+mkdir -p "$claims"
+cd "$claims" || exit 1
+printf abc >alpha.iso; printf abc >beta.iso
+head -c $((3 * 1024 * 1024 + 5)) /dev/urandom >big1; head -c $((2 * 1024 * 1024)) /dev/urandom >big2
+zeros=0000000000000000000000000000000000000000000000000000000000000000
+# One file named twice: every line is a verdict of its own, as sha256sum gives them.
+{ echo "$zeros  alpha.iso"; sha256sum alpha.iso; } >wrong-then-right.sha256
+{ sha256sum alpha.iso; echo "$zeros  alpha.iso"; } >right-then-wrong.sha256
+{ sha256sum alpha.iso; sha256sum alpha.iso; } >twice-right.sha256
+for list in wrong-then-right.sha256 right-then-wrong.sha256 twice-right.sha256; do
+  run gnu sha256sum -c "$list";  run ours "$cli" -c "$list"
+  same_run "-c of $list" gnu ours
+done
+# Tagged lines of several algorithms, each checked with its own, as cksum checks them; the file
+# of the SHA512 line damaged.
+{ sha256sum --tag alpha.iso; sha512sum --tag beta.iso; b2sum --tag big1; } >CHECKSUMS
+printf abd >beta.iso
+run gnu cksum -c CHECKSUMS;  run ours "$cli" -c CHECKSUMS
+same_run "-c of a list of three algorithms, one file damaged" gnu ours
+[ "$(cat "$work/ours.rc")" = 1 ] || fail "a damaged file of a mixed list passed"
+printf abc >beta.iso
+run gnu cksum -c CHECKSUMS;  run ours "$cli" -c CHECKSUMS
+same_run "-c of a list of three algorithms, all intact" gnu ours
+# Untagged values of a length several algorithms share, in a list whose name says nothing:
+# every algorithm of that length is tried, so BLAKE2b-512 values are not taken for SHA-512.
+b2sum big1 big2 >checksums.txt
+run gnu b2sum -c checksums.txt;  run ours "$cli" -c checksums.txt
+same_run "-c of untagged BLAKE2b-512 values" gnu ours
+printf x >>big2
+run gnu b2sum -c checksums.txt;  run ours "$cli" -c checksums.txt
+same_run "-c of untagged BLAKE2b-512 values, one file damaged" gnu ours
+# A line whose algorithm cannot be computed here (OpenSSL without its digests) is not checked,
+# and the check fails; the others are still checked.
+printf 'openssl_conf = init\n[init]\nproviders = p\n[p]\nbase = b\n[b]\nactivate = 1\n' >base-only.cnf
+{ sha256sum --tag alpha.iso; printf 'XXH64 (alpha.iso) = %s\n' "$("$cli" -a xxh64 alpha.iso | cut -c1-16)"; } >unsupported.list
+OPENSSL_CONF="$claims/base-only.cnf" run ours "$cli" -c unsupported.list
+printf '%s\n' "alpha.iso: NOT CHECKED (this checksum cannot be computed here)" "alpha.iso: OK" |
+  cmp -s - "$work/ours.out" || fail "-c of a line not computable: $(cat "$work/ours.out")"
+[ "$(cat "$work/ours.rc")" = 1 ] || fail "a line not checked gave exit $(cat "$work/ours.rc")"
+grep -q "WARNING: 1 line was NOT checked" "$work/ours.err" || fail "no warning of the line not checked"
+cd "$work" || exit 1
+
 [ "$failures" = 0 ] && echo PASS
 exit "$((failures > 0))"
