@@ -19,6 +19,7 @@ SUMVANE_PACKAGES=(
   clang-format clang-tidy shellcheck
   # The Debian package: CPack's dependency scan needs file; checks of what it installs.
   file lintian appstream desktop-file-utils bash-completion
+  libglib2.0-bin shared-mime-info  # which entry a desktop picks for a type (gio mime)
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )
 

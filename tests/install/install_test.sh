@@ -49,6 +49,30 @@ grep -q '^MimeType=text/x-checksum-list;$' "$prefix/share/applications/$id.Verif
   fail "the verify entry"
 grep -q '<glob pattern="\*.sha256"/>' "$prefix/share/mime/packages/sumvane-checksum-lists.xml" ||
   fail "the checksum-list type"
+# Which of our entries a desktop picks for a type, as GLib's file managers ask (`gio open`): the
+# hidden Verify entry for checksum lists, and none of ours for folders or unknown files. Only the
+# installed prefix is searched, and its programs are on PATH (GLib drops entries it cannot run).
+update-desktop-database "$prefix/share/applications"
+update-mime-database "$prefix/share/mime"
+mime_env=(env -i HOME="$prefix/home" XDG_DATA_HOME="$prefix/home/data"
+  XDG_CONFIG_HOME="$prefix/home/config" XDG_DATA_DIRS="$prefix/share" PATH="$prefix/bin:/usr/bin:/bin")
+# Each case: its name, the type, the first line `gio mime` prints (a pattern: GLib quotes the type
+# in the locale's quotation marks).
+mime_cases=(
+  "checksum lists open for verifying|text/x-checksum-list|Default application for ?text/x-checksum-list?: $id.Verify.desktop"
+  "folders stay with the file manager|inode/directory|No default applications for ?inode/directory?"
+  "unknown files are not claimed|application/octet-stream|No default applications for ?application/octet-stream?"
+)
+for mime_case in "${mime_cases[@]}"; do
+  IFS='|' read -r name type expected <<<"$mime_case"
+  handlers="$("${mime_env[@]}" LC_ALL=C.UTF-8 gio mime "$type")"
+  # shellcheck disable=SC2053  # the expected line is a pattern
+  [[ "$(head -n1 <<<"$handlers")" == $expected ]] || fail "$name: $handlers"
+  if [ "$type" != text/x-checksum-list ] && grep -q "$id" <<<"$handlers"; then
+    fail "$name: $handlers"
+  fi
+done
+
 if command -v desktop-file-validate >/dev/null; then
   for name in "$id" "$id.Verify"; do
     desktop-file-validate "$prefix/share/applications/$name.desktop" || fail "$name.desktop"
