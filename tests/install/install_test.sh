@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix, checks the layout, and starts the installed program.
+# Installs into a temporary prefix, checks the layout, and starts the installed program, which
+# finds its language pack and help files in share/sumvane from its own folder lib/sumvane.
 set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
@@ -7,14 +8,17 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for path in lib/sumvane/Sumvane lib/sumvane/pagelight lib/sumvane/Sumvane.lang \
-            lib/sumvane/Sumvane_2057.help lib/sumvane/Sumvane_1041.help bin/sumvane \
+for path in lib/sumvane/Sumvane lib/sumvane/pagelight share/sumvane/Sumvane.lang \
+            share/sumvane/Sumvane_2057.help share/sumvane/Sumvane_1041.help bin/sumvane \
             lib/sumvane/sumvane-cli bin/sumvane-cli share/man/man1/sumvane-cli.1 \
             share/man/man1/sumvane.1 share/bash-completion/completions/sumvane-cli \
             share/zsh/vendor-completions/_sumvane-cli share/doc/sumvane/copyright; do
   [ -e "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -L "$prefix/bin/sumvane" ] || fail "bin/sumvane is not a link"
+# Only programs in the program folder: what does not depend on the architecture is shared.
+others="$(find "$prefix/lib/sumvane" -type f ! -name Sumvane ! -name pagelight ! -name sumvane-cli)"
+[ -z "$others" ] || fail "data in the program folder: $others"
 [ -L "$prefix/bin/sumvane-cli" ] || fail "bin/sumvane-cli is not a link"
 # The command-line program runs through its link and needs no GUI library.
 [ "$(printf abc | "$prefix/bin/sumvane-cli" -a md5)" = "900150983cd24fb0d6963f7d28e17f72  -" ] ||
