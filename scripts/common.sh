@@ -19,6 +19,7 @@ SUMVANE_PACKAGES=(
   clang-format clang-tidy shellcheck
   # The Debian package, built from debian/ (dpkg-buildpackage, dh); checks of what it installs.
   dpkg-dev debhelper file lintian appstream desktop-file-utils bash-completion
+  debootstrap  # packaging/debootstrap_check.sh: the package on a clean system
   libglib2.0-bin shared-mime-info  # which entry a desktop picks for a type (gio mime)
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )

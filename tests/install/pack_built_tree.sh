@@ -11,4 +11,5 @@ cp -r "$source_root/debian" "$out/source/"
 cd "$out/source"
 SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -STimestamp)"
 export SOURCE_DATE_EPOCH
-SUMVANE_BUILT_TREE="$build" DEB_BUILD_OPTIONS=nocheck debian/rules binary
+# No debug-symbol package: the tests look at the package itself.
+SUMVANE_BUILT_TREE="$build" DEB_BUILD_OPTIONS="nocheck noautodbgsym" debian/rules binary

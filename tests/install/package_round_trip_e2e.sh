@@ -83,6 +83,11 @@ start_x
 fresh_user en_GB.UTF-8
 start_app sumvane
 window=$(main_window)
+# Docks match the window to its entry by its X11 class, which the entry names.
+wm_class="$(xprop -id "$window" WM_CLASS)"
+entry_class="$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/example.morvandel.Sumvane.desktop)"
+[ "$wm_class" = "WM_CLASS(STRING) = \"sumvane\", \"$entry_class\"" ] ||
+  fail "the window's class ($wm_class) is not the entry's StartupWMClass ($entry_class)"
 quit_and_expect_success "$window"
 
 apt_get remove sumvane >"$WORK/remove.log" 2>&1 || fail "apt-get remove: $(tail -n5 "$WORK/remove.log")"

@@ -62,6 +62,16 @@ done
 dpkg-deb -x "$deb" "$work/root"
 zcat "$work/root/usr/share/doc/sumvane/changelog.gz" | head -n1 |
   grep -q "^sumvane ($version) " || fail "the changelog's top entry is not $version"
+# The package, its AppStream record and its screenshots name the same maintainer and web address.
+metainfo="$work/root/usr/share/metainfo/$id.metainfo.xml"
+homepage="$(dpkg-deb -f "$deb" Homepage)"
+address="$(dpkg-deb -f "$deb" Maintainer | sed 's/.*<\(.*\)>.*/\1/')"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "the metainfo's homepage"
+grep -qF "<update_contact>$address</update_contact>" "$metainfo" || fail "the metainfo's contact"
+if grep -o '<image>[^<]*' "$metainfo" | grep -vF "<image>$homepage"; then
+  fail "screenshots outside $homepage"
+fi
+
 # Installed-Size is what the files take, within the rounding of each to whole KiB.
 stated="$(dpkg-deb -f "$deb" Installed-Size)"
 used="$(find "$work/root" -type f -printf '%s\n' | awk '{sum += $1} END {print int(sum / 1024)}')"
