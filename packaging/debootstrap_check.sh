@@ -14,6 +14,7 @@ command -v debootstrap >/dev/null || { echo "debootstrap is not installed" >&2; 
 suite="${DEBOOTSTRAP_SUITE:-bookworm}" mirror="${DEBOOTSTRAP_MIRROR:-http://deb.debian.org/debian}"
 
 chroot_dir="$(mktemp -d)"
+chmod 755 "$chroot_dir"  # apt downloads as its own user
 cleanup() {
   if mountpoint -q "$chroot_dir/proc"; then umount "$chroot_dir/proc"; fi
   rm -rf "$chroot_dir"

@@ -19,9 +19,9 @@ bool LoadPreferences(const std::string& folder);
 // the installed data folder that kDataFolderFromProgram names from it.
 std::string DataFolderOf(const std::string& programFolder);
 
-// The start-up step: fills AppState's ProgramFolder, DataFolder, PrefsFolder and PrefsHome and the persisted
-// fields, creating the per-user folder when no file is beside the program, and guesses a
-// language from the locale when the per-user file names none.
+// The start-up step: fills AppState's ProgramFolder, DataFolder, PrefsFolder and PrefsHome and
+// the persisted fields, creating the per-user folder when no file is beside the program, and
+// guesses a language from the locale when the per-user file names none.
 void LocatePreferences();
 
 // The exit step: writes AppState's persisted fields to PrefsHome + kPreferencesFileName,
