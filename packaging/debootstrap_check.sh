@@ -32,9 +32,10 @@ echo "==> apt-get install ./$(basename "$deb")"
 in_chroot apt-get update -qq
 in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$deb")" |
   grep -E '^(The following NEW|Setting up sumvane|[0-9]+ upgraded)'
-# What the checks below use; the package itself does not need them.
+# What the checks below use, and what a desktop has that keeps the list of handlers of each type
+# (desktop-file-utils, shared-mime-info); the package itself does not need them.
 in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-  libglib2.0-bin xvfb xauth xdotool >/dev/null
+  libglib2.0-bin desktop-file-utils shared-mime-info xvfb xauth xdotool >/dev/null
 
 echo "==> sumvane-cli"
 in_chroot sumvane-cli --version
