@@ -50,16 +50,14 @@ fi
 in_chroot gio mime text/x-checksum-list
 
 echo "==> the window"
-# The program is started by the name its entry uses; its window is waited for, then it is
-# asked to close and waited for.
+# The program is started by the name its entry uses; its window is waited for, then it is ended
+# (quitting from the menu asks a question first) and waited for.
 in_chroot sh -c '
   xvfb-run -a sh -c "
     sumvane & app=\$!
     window=\$(timeout 60 xdotool search --sync --onlyvisible --name \"^Sumvane\" | head -n1)
     echo \"window: \$(xdotool getwindowname \$window)\"
-    xdotool windowclose \$window
-    for _ in \$(seq 300); do kill -0 \$app 2>/dev/null || break; sleep 0.1; done
-    kill \$app 2>/dev/null && echo \"it did not close; ended\"
-    wait \$app; echo \"exit status: \$?\"
+    kill \$app
+    wait \$app; echo \"ended by SIGTERM: exit status \$?\"
   "'
 echo "PASS"
