@@ -17,8 +17,10 @@ SUMVANE_PACKAGES=(
   xvfb xdotool xclip x11-utils python3
   weston  # a headless compositor (and weston-debug) for the Wayland end-to-end test
   clang-format clang-tidy shellcheck
-  # The Debian package: CPack's dependency scan needs file; checks of what it installs.
-  file lintian appstream desktop-file-utils bash-completion
+  # The Debian package, built from debian/ (dpkg-buildpackage, dh); checks of what it installs.
+  dpkg-dev debhelper file lintian appstream desktop-file-utils bash-completion
+  debootstrap  # packaging/debootstrap_check.sh: the package on a clean system
+  libglib2.0-bin shared-mime-info  # which entry a desktop picks for a type (gio mime)
   fonts-liberation fonts-dejavu-core fonts-ipafont-gothic qt6-translations-l10n imagemagick
 )
 

@@ -17,7 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   sudo=(sudo -n)
 fi
-for tool in apt-get dpkg cpack; do
+for tool in apt-get dpkg dh; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not available"; exit 77; }
 done
 if dpkg -s sumvane 2>/dev/null | grep -q '^Status: .* installed'; then
@@ -49,8 +49,8 @@ remove_package() {
 }
 trap remove_package EXIT
 
-(cd "$build" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) ||
-  fail "cpack: $(cat "$WORK/cpack.log")"
+bash "$(dirname "$0")/pack_built_tree.sh" "$build" "$WORK/package" >"$WORK/pack.log" 2>&1 ||
+  fail "packing: $(tail -n 20 "$WORK/pack.log")"
 deb="$(echo "$WORK"/package/sumvane_"$version"_*.deb)"
 [ -f "$deb" ] || fail "no package was made"
 
@@ -83,6 +83,11 @@ start_x
 fresh_user en_GB.UTF-8
 start_app sumvane
 window=$(main_window)
+# Docks match the window to its entry by its X11 class, which the entry names.
+wm_class="$(xprop -id "$window" WM_CLASS)"
+entry_class="$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/example.morvandel.Sumvane.desktop)"
+[ "$wm_class" = "WM_CLASS(STRING) = \"sumvane\", \"$entry_class\"" ] ||
+  fail "the window's class ($wm_class) is not the entry's StartupWMClass ($entry_class)"
 quit_and_expect_success "$window"
 
 apt_get remove sumvane >"$WORK/remove.log" 2>&1 || fail "apt-get remove: $(tail -n5 "$WORK/remove.log")"

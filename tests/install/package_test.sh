@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Packs the built tree with CPack into a Debian package and checks what it holds: the installed
+# Packs the built tree with debian/ into a Debian package and checks what it holds: the installed
 # layout under /usr, the control fields with the libraries' packages computed, compressed
 # documents, a changelog of this version, and lintian without errors (when installed).
 #   package_test.sh <build folder> <version>
 set -euo pipefail
 build="$1" version="$2"
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in dh dpkg-deb dpkg-shlibdeps; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -15,8 +15,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) ||
-  { cat "$work/cpack.log" >&2; fail "cpack"; }
+bash "$(dirname "$0")/pack_built_tree.sh" "$build" "$work" >"$work/pack.log" 2>&1 ||
+  { cat "$work/pack.log" >&2; fail "packing"; }
 debs=("$work"/sumvane_"$version"_*.deb)
 [ -f "${debs[0]}" ] || fail "no sumvane_${version}_*.deb: $(ls "$work")"
 deb="${debs[0]}"
@@ -25,8 +25,8 @@ dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}' | sed 's|^\./|/|
 id="example.morvandel.Sumvane"
 expected=(
   /usr/lib/sumvane/Sumvane /usr/lib/sumvane/pagelight /usr/lib/sumvane/sumvane-cli
-  /usr/lib/sumvane/Sumvane.lang /usr/lib/sumvane/Sumvane_2057.help
-  /usr/lib/sumvane/Sumvane_1041.help
+  /usr/share/sumvane/Sumvane.lang /usr/share/sumvane/Sumvane_2057.help
+  /usr/share/sumvane/Sumvane_1041.help
   "/usr/bin/sumvane -> ../lib/sumvane/Sumvane" "/usr/bin/sumvane-cli -> ../lib/sumvane/sumvane-cli"
   "/usr/share/applications/$id.desktop" "/usr/share/applications/$id.Verify.desktop"
   /usr/share/mime/packages/sumvane-checksum-lists.xml "/usr/share/metainfo/$id.metainfo.xml"
@@ -62,6 +62,22 @@ done
 dpkg-deb -x "$deb" "$work/root"
 zcat "$work/root/usr/share/doc/sumvane/changelog.gz" | head -n1 |
   grep -q "^sumvane ($version) " || fail "the changelog's top entry is not $version"
+# The package, its AppStream record and its screenshots name the same maintainer and web address.
+metainfo="$work/root/usr/share/metainfo/$id.metainfo.xml"
+homepage="$(dpkg-deb -f "$deb" Homepage)"
+address="$(dpkg-deb -f "$deb" Maintainer | sed 's/.*<\(.*\)>.*/\1/')"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "the metainfo's homepage"
+grep -qF "<update_contact>$address</update_contact>" "$metainfo" || fail "the metainfo's contact"
+if grep -o '<image>[^<]*' "$metainfo" | grep -vF "<image>$homepage"; then
+  fail "screenshots outside $homepage"
+fi
+
+# Installed-Size is what the files take, within the rounding of each to whole KiB.
+stated="$(dpkg-deb -f "$deb" Installed-Size)"
+used="$(find "$work/root" -type f -printf '%s\n' | awk '{sum += $1} END {print int(sum / 1024)}')"
+files="$(find "$work/root" | wc -l)"
+[ "$stated" -ge "$used" ] && [ "$stated" -le $((used + files)) ] ||
+  fail "Installed-Size $stated KiB, the files take $used KiB"
 [ "$(printf abc | "$work/root/usr/bin/sumvane-cli" -a md5)" = "900150983cd24fb0d6963f7d28e17f72  -" ] ||
   fail "the packed sumvane-cli"
 

@@ -10,8 +10,8 @@
 
 std::u16string ComposeAboutText() {
   return std::u16string(u"v") + kProductVersion + u" (x64)\n\n" + LookupText(u"tAboutCODE") +
-         u"\n" + kAuthorName + u"\n\n" + kRightsLine + u"\n" + kCompanyName + u"\n\n" +
-         kWebAddress + u"\n";
+         u"\n" + kAuthorName + u" <" + kContactAddress + u">\n\n" + kRightsLine + u"\n" +
+         kCompanyName + u"\n\n" + kWebAddress + u"\n";
 }
 
 void ShowAboutWindow() {

@@ -58,7 +58,7 @@ void ForgetEndedViewer() {
 }  // namespace
 
 std::string HelpFileName() {
-  return AppState.ProgramFolder + platform::Utf16ToUtf8(kProductName) + "_" +
+  return AppState.DataFolder + platform::Utf16ToUtf8(kProductName) + "_" +
          platform::Utf16ToUtf8(LookupText(u"tLangFileLANGID")) + ".help";
 }
 

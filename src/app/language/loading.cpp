@@ -4,6 +4,7 @@
 
 #include "lang/pack_reading.h"
 #include "state/app_state.h"
+#include "state/product_info.h"
 #include "widgets/images.h"
 
 namespace {
@@ -20,7 +21,7 @@ int DecodeFlag(size_t entryIndex, std::string_view bytes) {
 }  // namespace
 
 std::string LanguagePackPath() {
-  return AppState.ProgramFolder + "Sumvane.lang";
+  return AppState.DataFolder + kLanguagePackName;
 }
 
 void BuildLanguageCatalogue(const std::string& packPath) {

@@ -73,6 +73,12 @@ std::string PerUserPrefsFolder(const std::string& xdgConfigHome, const std::stri
   return {};
 }
 
+std::string DataFolderOf(const std::string& programFolder) {
+  if (platform::KindOfPath(programFolder + kLanguagePackName) != platform::PathKind::Missing)
+    return programFolder;
+  return programFolder + kDataFolderFromProgram;
+}
+
 std::u16string LanguageKeyFromLocale(const std::string& lcAll, const std::string& lcMessages,
                                      const std::string& lang) {
   // The first one set decides, as it does for the C library: LC_ALL=C means no language even
@@ -97,6 +103,7 @@ std::u16string LanguageKeyFromLocale(const std::string& lcAll, const std::string
 
 void LocatePreferences() {
   AppState.ProgramFolder = platform::ProgramFolder();
+  AppState.DataFolder = DataFolderOf(AppState.ProgramFolder);
   AppState.PrefsFolder = PerUserPrefsFolder(platform::EnvironmentValue("XDG_CONFIG_HOME"),
                                             platform::EnvironmentValue("HOME"));
   AppState.PrefsHome = AppState.ProgramFolder;

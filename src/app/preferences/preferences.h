@@ -14,9 +14,14 @@ inline const std::string kPreferencesFileName = std::string(kProductFileName) + 
 // An empty folder means the working folder.
 bool LoadPreferences(const std::string& folder);
 
-// The start-up step: fills AppState's ProgramFolder, PrefsFolder and PrefsHome and the persisted
-// fields, creating the per-user folder when no file is beside the program, and guesses a
-// language from the locale when the per-user file names none.
+// The folder of the language pack and the help files, with its trailing separator: the program's
+// own folder when the pack lies there (a build tree, or a folder copied as a whole), otherwise
+// the installed data folder that kDataFolderFromProgram names from it.
+std::string DataFolderOf(const std::string& programFolder);
+
+// The start-up step: fills AppState's ProgramFolder, DataFolder, PrefsFolder and PrefsHome and
+// the persisted fields, creating the per-user folder when no file is beside the program, and
+// guesses a language from the locale when the per-user file names none.
 void LocatePreferences();
 
 // The exit step: writes AppState's persisted fields to PrefsHome + kPreferencesFileName,

@@ -23,6 +23,7 @@ struct AppStateRecord {
 
   // Folders (native paths, each ending in '/') and the command line.
   std::string ProgramFolder;
+  std::string DataFolder;  // the language pack and the help files
   std::string PrefsFolder;
   std::string PrefsHome;
   std::string CommandLineSource;

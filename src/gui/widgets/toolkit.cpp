@@ -184,6 +184,9 @@ bool Initialise(int& argc, char** argv) {
   // The Wayland app id (and the X11 hint) that ties the windows to the installed desktop entry,
   // its name and its icon; set before any window exists, which is when it is sent.
   QGuiApplication::setDesktopFileName(QStringLiteral(SUMVANE_APP_ID));
+  // The X11 class of the windows (WM_CLASS), which the entry's StartupWMClass names: by default
+  // Qt would take the name the program was started by, "sumvane" through its link.
+  QCoreApplication::setApplicationName(QStringLiteral(SUMVANE_NAME));
   qInstallMessageHandler(previousHandler);
   display_probe::ReleaseStartMessages();
   QApplication::setQuitOnLastWindowClosed(false);

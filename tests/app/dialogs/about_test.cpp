@@ -39,7 +39,8 @@ TEST_F(AboutTest, OpensWithLogoTitleCreditsAndOkInTheirPlaces) {
   EXPECT_EQ(platform::ControlText(AboutWindow, AboutOkButton), FixtureText(u"tGenOK"));
   // The language's line is shown as typed: only the message dialog breaks at backslash-n.
   EXPECT_EQ(platform::ControlText(AboutWindow, AboutText),
-            u"v1.0.0.0 (x64)\n\nCode by\\nus\nThe Sumvane developers\n\n© 2026 Morvandel\n"
+            u"v1.0.0.0 (x64)\n\nCode by\\nus\nThe Sumvane developers "
+            u"<sumvane@morvandel.example>\n\n© 2026 Morvandel\n"
             u"Morvandel\n\nhttps://www.morvandel.example/sumvane/\n");
 }
 

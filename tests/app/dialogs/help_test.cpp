@@ -37,6 +37,7 @@ class HelpTest : public testing::Test {
   void SetUp() override {
     ResetAppState();
     AppState.ProgramFolder = temp.path();
+    AppState.DataFolder = temp.path();
     AppState.StringTable[u"tLangFileLANGID"] = u"2057";
     log = temp.path() + "standin.log";
     setenv("SUMVANE_STANDIN_LOG", log.c_str(), 1);
@@ -110,7 +111,7 @@ class HelpTest : public testing::Test {
 };
 
 TEST_F(HelpTest, HelpFileNameIsFolderProductLanguageIdAndExtension) {
-  AppState.ProgramFolder = "/opt/sumvane/";
+  AppState.DataFolder = "/opt/sumvane/";
   EXPECT_EQ(HelpFileName(), "/opt/sumvane/Sumvane_2057.help");
   AppState.StringTable.erase(u"tLangFileLANGID");
   EXPECT_EQ(HelpFileName(), "/opt/sumvane/Sumvane_.help");
@@ -223,6 +224,7 @@ TEST_F(HelpTest, MissingViewerStartsNothingAndTheNextF1TriesAgain) {
 TEST_F(HelpTest, ShellCharactersInTheNamesReachTheViewerUnchanged) {
   const std::string folder = temp.MakeFolder("it's \"odd\" $(touch pwned) ; `touch pwned2` & |x");
   AppState.ProgramFolder = folder + "/";
+  AppState.DataFolder = folder + "/";
   AppState.StringTable[u"tLangFileLANGID"] = u"1 $(touch pwned3)";
   ShowHelp();
   const std::vector<StandinStart> starts = Starts(1);

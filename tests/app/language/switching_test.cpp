@@ -25,7 +25,7 @@ class SwitchingTest : public MainWindowTest {
   // Starts as start-up does, with the pack in a folder of our own and `language` stored.
   void StartWith(const std::vector<PackEntry>& pack, const std::u16string& language) {
     ASSERT_TRUE(MakePack(PackKind::Folder, temp.path() + "Sumvane.lang", pack));
-    AppState.ProgramFolder = temp.path();
+    AppState.DataFolder = temp.path();
     AppState.StringTable.clear();
     AppState.Language = language;
     BuildLanguageCatalogue();

@@ -34,7 +34,7 @@ namespace {
 
 // Starts with the shipped language pack in `language`, as start-up does.
 void StartIn(const std::u16string& language) {
-  AppState.ProgramFolder = std::filesystem::path(BuiltPackPath()).parent_path().string() + "/";
+  AppState.DataFolder = std::filesystem::path(BuiltPackPath()).parent_path().string() + "/";
   AppState.StringTable.clear();
   AppState.Language = language;
   BuildLanguageCatalogue();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -297,3 +298,26 @@ TEST(PreferencesLocale, PerUserFolderFollowsXdgConfigHomeThenHome) {
 }
 
 }  // namespace
+
+// Where the language pack and the help files are looked for, from the program's folder.
+TEST_F(Preferences, DataFolderIsBesideTheProgramWhenThePackIsThereElseTheInstalledOne) {
+  struct Case {
+    const char* name;
+    bool packBesideProgram;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a build tree: the pack beside the program", true, programFolder()},
+      {"installed: the data folder named from the program's", false,
+       programFolder() + "../../share/sumvane/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove((programFolder() + "Sumvane.lang").c_str());
+    if (c.packBesideProgram)
+      WriteBytes(programFolder() + "Sumvane.lang", "PK");
+    EXPECT_EQ(DataFolderOf(programFolder()), c.expected);
+    LocatePreferences();
+    EXPECT_EQ(AppState.DataFolder, c.expected);
+  }
+}
