@@ -160,6 +160,10 @@ QRect ClientGeometry(const QWidget* widget);
 void InstallAccessibility();
 // Announces a renamed menu or menu item to a running screen reader.
 void AnnounceRenamed(QAction* action);
+// The share of a progress bar's fill, in whole percent, as screen readers hear it; and telling
+// a running screen reader when that share changes.
+int ProgressSharePercent(const QProgressBar* bar);
+void AnnounceProgressShare(QProgressBar* bar);
 
 // The program's style: Fusion with focus marks and dark radio indicators of 3:1 contrast
 // (style.cpp), and the contrast arithmetic it uses.

@@ -133,6 +133,22 @@ class FileListView : public QTreeView {
     }
 #endif
   }
+  // The stock view reports every change of the current row to screen readers as a focus event,
+  // even while another control has the keyboard focus (the job makes each busy row current), and
+  // a screen reader then leaves the focused Cancel button. Only a focused list reports it.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    if (hasFocus()) {
+      QTreeView::currentChanged(current, previous);
+      return;
+    }
+    for (const QModelIndex& index : {previous, current}) {
+      if (index.isValid()) {
+        const QRect row = visualRect(index);
+        viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
+      }
+    }
+    QAbstractItemView::currentChanged(current, previous);
+  }
   // An empty list shows what can be done with it, in the middle of the empty view.
   void paintEvent(QPaintEvent* event) override {
     QTreeView::paintEvent(event);
