@@ -168,6 +168,8 @@ void AnnounceProgressShare(QProgressBar* bar);
 // The program's style: Fusion with focus marks and dark radio indicators of 3:1 contrast
 // (style.cpp), and the contrast arithmetic it uses.
 QStyle* NewProgramStyle();
+// The colour of a focused list's ring: 3:1 against the window around it and its own base.
+QColor ListFocusColour(const QPalette& palette);
 double RelativeLuminance(const QColor& colour);
 double ContrastRatio(const QColor& a, const QColor& b);
 // `wanted`, moved towards `towards` just far enough to stand `least` (3:1 unless told) from

@@ -146,6 +146,10 @@ class ProgramStyle : public QProxyStyle {
 
 }  // namespace
 
+QColor ListFocusColour(const QPalette& palette) {
+  return FocusColourBetween(palette, QPalette::Window, QPalette::Base);
+}
+
 QStyle* NewProgramStyle() {
   return new ProgramStyle;
 }

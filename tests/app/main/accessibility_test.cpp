@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -339,6 +340,42 @@ TEST_F(AccessibilityBehaviourTest, AboutOpensWithTheFocusMarkOnOk) {
   EXPECT_EQ(platform::FocusedControl(AboutWindow), AboutOkButton);
   EXPECT_TRUE(platform::ShowsFocusMarks(AboutWindow));
   DispatchEvent({platform::EventKind::Control, AboutWindow, AboutOkButton, {}});
+}
+
+// Contrast of two colours (0xBBGGRR) by the WCAG 2.1 definitions of relative luminance and
+// contrast ratio.
+double ContrastOf(platform::Colour a, platform::Colour b) {
+  const auto luminance = [](platform::Colour colour) {
+    const auto channel = [](int value) {
+      const double c = value / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(static_cast<int>(colour & 0xFF)) +
+           0.7152 * channel(static_cast<int>((colour >> 8) & 0xFF)) +
+           0.0722 * channel(static_cast<int>((colour >> 16) & 0xFF));
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An empty list has no row to mark: with the keyboard focus it is ringed, three pixels deep, at
+// 3:1 against the window around it; without the focus it is not.
+TEST_F(AccessibilityBehaviourTest, FocusedEmptyListIsRingedAtThreeToOne) {
+  StartIn(u"en_GB");
+  const auto ringedPixels = [] {
+    const platform::Pixels pixels = platform::GrabControl(MainWindow, FileList);
+    int ringed = 0;
+    for (int x = 0; x < 6; ++x) {
+      if (ContrastOf(pixels.At(x, pixels.height / 2), platform::ButtonFaceColour()) >= 3.0)
+        ++ringed;
+    }
+    return ringed;
+  };
+  platform::SetKeyboardFocus(MainWindow, FileList);
+  EXPECT_GE(ringedPixels(), 3);
+  platform::SetKeyboardFocus(MainWindow, SourceField);
+  EXPECT_EQ(ringedPixels(), 0);
 }
 
 TEST_F(AccessibilityBehaviourTest, FocusReturnsToTheOpenerWhenAMessageCloses) {
