@@ -40,11 +40,13 @@ xdotool key shift+F10
 wait_visible_windows -ge 2 || fail "Shift+F10 did not open the list's context menu"
 xdotool key Escape
 wait_visible_windows -le 1 || fail "Escape did not close the context menu"
-# F10 opens the menu bar's first menu, as it does across the desktop; Escape closes it.
+# F10 opens the menu bar's first menu, as it does across the desktop; Escape closes the menu and
+# a second Escape leaves the menu bar.
 xdotool key F10
 wait_visible_windows -ge 2 || fail "F10 did not open the menu bar"
 xdotool key Escape
 wait_visible_windows -le 1 || fail "Escape did not close the menu F10 opened"
+xdotool key Escape
 
 quit_and_expect_success "$window"
 
