@@ -221,7 +221,15 @@ def draw_menu_quit(scale=1):
 # 10..13 and 15: the row states. Each square carries a shape of its own as well as its colour,
 # so no state is told by colour alone: dots for busy, a check for done, a hollow ring for queued,
 # a cross for failed, a ringed check for verified. The marks leave the pixel just inside the
-# top-left corner to the square's own colour.
+# top-left corner to the square's own colour. Every square has a dark edge inside a white rim:
+# the edge stands out at least 3:1 on a light list, the rim on a dark list and on the selected
+# row, whose colour lies between the two.
+
+RIM = '#FFFFFF'
+
+
+def rimmed(canvas, square):
+    canvas.fill(Border(Offset(square, 1.0), 1.0), RIM)
 
 
 def check_mark(width):
@@ -248,6 +256,7 @@ def row_square(fill_top, fill_bottom, edge, mark, mark_colour):
     def draw(scale=1):
         canvas = Canvas(16, 16, scale)
         square = RoundRect(2, 2, 14, 14, 1.0)
+        rimmed(canvas, square)
         canvas.fill(square, linear_gradient(0, 2, 0, 14, [(0, fill_top), (1, fill_bottom)]))
         canvas.fill(Border(square, 1.0), edge)
         canvas.fill(mark(), mark_colour)
@@ -263,6 +272,7 @@ def row_square(fill_top, fill_bottom, edge, mark, mark_colour):
 def draw_row_verified(scale=1):
     canvas = Canvas(16, 16, scale)
     square = RoundRect(1, 1, 15, 15, 1.5)
+    rimmed(canvas, square)
     canvas.fill(square, linear_gradient(0, 1, 0, 15, [(0, '#12803F'), (1, '#075A28')]))
     canvas.fill(Border(square, 1.0), '#03381A')
     ring = Subtract(Circle(8.2, 8.3, 5.6), Circle(8.2, 8.3, 4.6))
@@ -272,14 +282,13 @@ def draw_row_verified(scale=1):
 
 # 14: a computed checksum that differs from the expected one. Unlike the plain red "failed"
 # square it is a deep crimson tile carrying a white "not equal" sign, so the two read apart even
-# for someone who cannot tell the reds apart. A light rim outside its dark edge keeps the tile
-# standing out on a dark list as well.
+# for someone who cannot tell the reds apart.
 
 
 def draw_row_mismatch(scale=1):
     canvas = Canvas(16, 16, scale)
     square = RoundRect(1, 1, 15, 15, 1.5)
-    canvas.fill(Border(Offset(square, 1.0), 1.0), '#F4C7D3')
+    rimmed(canvas, square)
     canvas.fill(square, linear_gradient(0, 1, 0, 15, [(0, '#B0103C'), (1, '#6A0420')]))
     canvas.fill(Border(square, 1.0), '#420214')
     bars = Union(Rect(3.5, 5, 12.5, 7), Rect(3.5, 9, 12.5, 11))
@@ -301,7 +310,7 @@ IMAGES = [
     (9, 'menu_quit', draw_menu_quit),
     (10, 'row_busy', row_square('#5C9BEA', '#2F6FCB', '#1F4F99', mark_busy, '#FFFFFF')),
     (11, 'row_done', row_square('#5CC766', '#2E9A3C', '#1F6E2A', mark_done, '#FFFFFF')),
-    (12, 'row_queued', row_square('#EFEFEF', '#D6D6D6', '#9A9A9A', mark_queued, '#6E6E6E')),
+    (12, 'row_queued', row_square('#EFEFEF', '#D6D6D6', '#6B6B6B', mark_queued, '#5E5E5E')),
     (13, 'row_failed', row_square('#F0595C', '#CC2A2F', '#8E1418', mark_failed, '#FFFFFF')),
     (14, 'row_mismatch', draw_row_mismatch),
     (15, 'row_verified', draw_row_verified),

@@ -2,8 +2,8 @@
 # A user without a mouse: starts Sumvane on a folder, reaches Calculate with Shift+Tab and
 # presses it with Space; the summary opens with OK focused, Return closes it, and the focus is
 # back on Calculate (Space starts a second run rather than typing into the folder field). Tab
-# leads to the list, where Shift+F10 opens its context menu and Escape closes it; the program
-# quits through the menu with Return answering the question.
+# leads to the list, where Shift+F10 opens its context menu and Escape closes it; F10 opens the
+# menu bar; the program quits through the menu with Return answering the question.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -40,6 +40,13 @@ xdotool key shift+F10
 wait_visible_windows -ge 2 || fail "Shift+F10 did not open the list's context menu"
 xdotool key Escape
 wait_visible_windows -le 1 || fail "Escape did not close the context menu"
+# F10 opens the menu bar's first menu, as it does across the desktop; Escape closes the menu and
+# a second Escape leaves the menu bar.
+xdotool key F10
+wait_visible_windows -ge 2 || fail "F10 did not open the menu bar"
+xdotool key Escape
+wait_visible_windows -le 1 || fail "Escape did not close the menu F10 opened"
+xdotool key Escape
 
 quit_and_expect_success "$window"
 

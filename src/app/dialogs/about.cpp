@@ -38,6 +38,9 @@ void ShowAboutWindow() {
   platform::CreateControl(AboutWindow, AboutOkButton, ControlKind::Button, {okX, 220, 100, 25},
                           LookupText(u"tGenOK"));
   platform::ShowWindow(AboutWindow);
+  // OK is the one control, so the focus starts there with its mark showing: Return and Space
+  // close the window, as the mark promises.
+  platform::SetKeyboardFocus(AboutWindow, AboutOkButton);
 }
 
 void HandleAboutWindowEvent(const platform::Event& event) {

@@ -1,8 +1,13 @@
 #include "testing/accessibility_readback.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaEnum>
+#include <QTimer>
 
 #include "widgets/gui_internal.h"
 
@@ -27,6 +32,8 @@ void Walk(QAccessibleInterface* node, int depth, std::vector<AccessibleNode>& ou
   entry.role = RoleName(node->role());
   entry.name = FromQString(node->text(QAccessible::Name));
   entry.description = FromQString(node->text(QAccessible::Description));
+  for (const auto& [label, relation] : node->relations(QAccessible::Label))
+    entry.labelledBy.push_back(FromQString(label->text(QAccessible::Name)));
   entry.interactive = state.focusable || (actions != nullptr && !actions->actionNames().isEmpty());
   entry.depth = depth;
   out.push_back(entry);
@@ -54,6 +61,21 @@ std::vector<AccessibleNode> AccessibleTree(int window) {
   if (record != nullptr && record->window)
     Walk(QAccessible::queryAccessibleInterface(record->window.data()), 0, nodes);
   return nodes;
+}
+
+void WalkNextFileDialog(std::vector<AccessibleNode>* tree) {
+  SetFileDialogStandIn([tree](const FileDialogRequest&) {
+    QTimer::singleShot(0, qApp, [tree] {
+      SetFileDialogStandIn(nullptr);  // this dialog only
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr)
+        return;
+      tree->clear();
+      Walk(QAccessible::queryAccessibleInterface(dialog), 0, *tree);
+      dialog->reject();
+    });
+    return std::optional<std::vector<std::string>>();
+  });
 }
 
 std::u16string ListCellAccessibleName(int window, int control, int row, int column) {
@@ -113,6 +135,27 @@ bool ShowsFocusMarks(int window) {
   WindowRecord* record = FindWindow(window);
   return record != nullptr && record->window &&
          record->window->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+int OpenMenuPosition(int window) {
+  WindowRecord* record = FindWindow(window);
+  auto* bar = record != nullptr && record->window
+                  ? qobject_cast<QMenuBar*>(record->window->menuWidget())
+                  : nullptr;
+  if (bar == nullptr)
+    return -1;
+  const QList<QAction*> titles = bar->actions();
+  for (int position = 0; position < titles.size(); ++position) {
+    QMenu* menu = titles.at(position)->menu();
+    if (menu != nullptr && menu->isVisible())
+      return position;
+  }
+  return -1;
+}
+
+void CloseOpenMenus() {
+  while (QWidget* popup = QApplication::activePopupWidget())
+    popup->close();
 }
 
 std::u16string DefaultLocaleName() {

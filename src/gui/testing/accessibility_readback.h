@@ -11,12 +11,16 @@ struct AccessibleNode {
   std::u16string role;  // the toolkit's name of the role: "PushButton", "RadioButton" …
   std::u16string name;
   std::u16string description;
-  bool interactive = false;  // takes the focus or has an action a user can trigger
-  int depth = 0;             // 0: the window itself
+  std::vector<std::u16string> labelledBy;  // the names of the labels that name it
+  bool interactive = false;                // takes the focus or has an action a user can trigger
+  int depth = 0;                           // 0: the window itself
 };
 
 // The window and everything below it, depth first, as a screen reader sees it.
 std::vector<AccessibleNode> AccessibleTree(int window);
+// The next file dialog (Open or Save) is really shown; what a screen reader sees of it is
+// recorded in `tree`, then it is cancelled.
+void WalkNextFileDialog(std::vector<AccessibleNode>* tree);
 // What a cell of the file list tells a screen reader.
 std::u16string ListCellAccessibleName(int window, int control, int row, int column);
 std::u16string ListCellAccessibleDescription(int window, int control, int row, int column);
@@ -30,6 +34,10 @@ int FocusedControl(int window);
 void SetFocusChangeRecorder(int window, std::vector<int>* changes);
 // Whether the window shows focus marks (as after a keyboard focus change).
 bool ShowsFocusMarks(int window);
+// The position on the window's menu bar of the menu that is open now; -1: none.
+int OpenMenuPosition(int window);
+// Closes every open menu, as Escape would.
+void CloseOpenMenus();
 // The name of the toolkit's default locale ("de_DE").
 std::u16string DefaultLocaleName();
 

@@ -163,6 +163,37 @@ void SimulateKeypadEnter(int window) {
   QApplication::sendEvent(target, &release);
 }
 
+void SimulateTab(int window, bool backwards) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || !record->window)
+    return;
+  QWidget* target = record->window->focusWidget();
+  if (target == nullptr)
+    target = record->client;
+  record->window->setAttribute(Qt::WA_KeyboardFocusChange);
+  const Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+  const Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+}
+
+void SimulateFunctionKey(int window, int number, bool shift) {
+  WindowRecord* record = FindWindow(window);
+  if (record == nullptr || !record->window || number < 1 || number > 35)
+    return;
+  QWidget* target = record->window->focusWidget();
+  if (target == nullptr)
+    target = record->client;
+  const auto key = static_cast<Qt::Key>(Qt::Key_F1 + number - 1);
+  const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+}
+
 void CreateBlankImage(int image, Size size) {
   QPixmap pixmap(size.width, size.height);
   pixmap.fill(Qt::gray);

@@ -23,6 +23,11 @@ bool SimulateListContextMenu(int window, int control);
 void SimulateKey(int window, KeyCode key);
 // Delivers Enter of the numeric keypad in the same way.
 void SimulateKeypadEnter(int window);
+// Delivers Tab (Shift+Tab with `backwards`) to the window's focused widget, so the focus moves
+// along the window's tab order as the toolkit moves it for the user.
+void SimulateTab(int window, bool backwards = false);
+// Delivers function key F`number` (with Shift) in the same way.
+void SimulateFunctionKey(int window, int number, bool shift = false);
 // Drops a "text/uri-list" (as a file manager sends it) onto the middle of a control, delivered
 // through the toolkit as a drop from the desktop would be.
 void SimulateDrop(int window, int control, const std::string& uriList);

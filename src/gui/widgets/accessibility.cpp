@@ -4,8 +4,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QSplitter>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "widgets/accessibility.h"
 #include "widgets/gui_internal.h"
@@ -19,6 +25,7 @@ namespace {
 constexpr char kRoleProperty[] = "sumvaneWindowRole";
 constexpr char kDecorativeProperty[] = "sumvaneDecorative";
 constexpr char kClientRectProperty[] = "sumvaneClientRect";
+constexpr char kSpokenShareProperty[] = "sumvaneSpokenShare";
 
 // Radio buttons of one group lie in this area. It draws nothing and takes no input of its own;
 // the buttons keep the places the program gave them in client coordinates.
@@ -57,6 +64,33 @@ class ClientAccessible : public QAccessibleWidget {
   }
 };
 
+// A progress bar tells screen readers the share its fill shows, in percent (the bar itself
+// counts thousandths of a file), and its text as its description.
+class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit ProgressAccessible(QProgressBar* bar)
+      : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface)
+      return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text type) const override {
+    if (type == QAccessible::Value)
+      return QLocale().toString(ProgressSharePercent(Bar())) + QStringLiteral(" %");
+    return QAccessibleWidget::text(type);
+  }
+  QVariant currentValue() const override { return ProgressSharePercent(Bar()); }
+  void setCurrentValue(const QVariant& /*value*/) override {}
+  QVariant maximumValue() const override { return 100; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  const QProgressBar* Bar() const { return static_cast<const QProgressBar*>(widget()); }
+};
+
 QAccessible::Role AccessibleRoleOf(WindowRole role) {
   constexpr QAccessible::Role kRoles[] = {QAccessible::Window, QAccessible::Dialog,
                                           QAccessible::AlertMessage};
@@ -69,6 +103,12 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
   auto* widget = static_cast<QWidget*>(object);
   if (dynamic_cast<RadioArea*>(widget) != nullptr)
     return new QAccessibleWidget(widget, QAccessible::Grouping);
+  if (auto* bar = qobject_cast<QProgressBar*>(widget))
+    return new ProgressAccessible(bar);
+  // A splitter's handle is a grip to the toolkit, a role screen readers on Linux do not know;
+  // it is the line that separates the panes.
+  if (qobject_cast<QSplitterHandle*>(widget) != nullptr)
+    return new QAccessibleWidget(widget, QAccessible::Separator);
   const QVariant role = widget->property(kRoleProperty);
   if (role.isValid())
     return new QAccessibleWidget(widget, AccessibleRoleOf(static_cast<WindowRole>(role.toInt())));
@@ -92,6 +132,26 @@ void SendNameChanged(QObject* object, int child = -1) {
 }  // namespace
 
 namespace internal {
+
+int ProgressSharePercent(const QProgressBar* bar) {
+  const int64_t span = static_cast<int64_t>(bar->maximum()) - bar->minimum();
+  if (span <= 0)
+    return 0;
+  const int64_t done = static_cast<int64_t>(bar->value()) - bar->minimum();
+  return static_cast<int>(std::clamp<int64_t>(done * 100 / span, 0, 100));
+}
+
+void AnnounceProgressShare(QProgressBar* bar) {
+  const int share = ProgressSharePercent(bar);
+  if (bar->property(kSpokenShareProperty).toInt() == share &&
+      bar->property(kSpokenShareProperty).isValid())
+    return;
+  bar->setProperty(kSpokenShareProperty, share);
+  if (!QAccessible::isActive())
+    return;
+  QAccessibleValueChangeEvent event(bar, share);
+  QAccessible::updateAccessibility(&event);
+}
 
 QWidget* NewRadioArea(QWidget* client) {
   auto* area = new RadioArea(client);

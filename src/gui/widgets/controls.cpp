@@ -77,6 +77,42 @@ class PushButton : public QPushButton {
   }
 };
 
+// Tab enters a group of radio buttons on its checked button and arrows move inside the group.
+// The stock buttons arrange this only once one of them has had the focus; a choice the program
+// made (the saved options) would leave Tab landing on the group's first button, announced as
+// "not selected". So the checked button alone takes Tab; the others still take clicks.
+void LetTabEnterOnChecked(QRadioButton* checked) {
+  for (QObject* object : checked->parentWidget()->children()) {
+    if (auto* radio = qobject_cast<QRadioButton*>(object))
+      radio->setFocusPolicy(radio == checked ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+// The bar's text over its fill reads at 4.5:1 at least. Fusion fills with a gradient that starts
+// a fifth lighter than the highlight, so the highlight is deepened (or, under dark text,
+// lightened) until that lighter start still gives the ratio.
+void KeepTextOnFillReadable(QProgressBar* bar) {
+  QPalette colours = bar->palette();
+  const QColor text = colours.color(QPalette::Active, QPalette::HighlightedText);
+  const QColor far = RelativeLuminance(text) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+  const QColor wanted = colours.color(QPalette::Active, QPalette::Highlight);
+  QColor fill = far;
+  for (int step = 0; step <= 40; ++step) {
+    const double t = step / 40.0;
+    const QColor mixed =
+        QColor::fromRgbF(static_cast<float>(wanted.redF() + (far.redF() - wanted.redF()) * t),
+                         static_cast<float>(wanted.greenF() + (far.greenF() - wanted.greenF()) * t),
+                         static_cast<float>(wanted.blueF() + (far.blueF() - wanted.blueF()) * t));
+    if (ContrastRatio(mixed, text) >= 4.5 && ContrastRatio(mixed.lighter(120), text) >= 4.5) {
+      fill = mixed;
+      break;
+    }
+  }
+  for (const auto group : {QPalette::Active, QPalette::Inactive})
+    colours.setColor(group, QPalette::Highlight, fill);
+  bar->setPalette(colours);
+}
+
 QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
                     const std::u16string& text) {
   QWidget* parent = window.client;
@@ -115,7 +151,11 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
       radio->setAutoExclusive(true);
       window.currentRadioGroup->addButton(radio);
       std::atomic<bool>* mirror = &record.checked;
-      QObject::connect(radio, &QRadioButton::toggled, [mirror](bool on) { *mirror = on; });
+      QObject::connect(radio, &QRadioButton::toggled, [mirror, radio](bool on) {
+        *mirror = on;
+        if (on)
+          LetTabEnterOnChecked(radio);
+      });
       QObject::connect(radio, &QRadioButton::clicked, [windowId, control] {
         Enqueue({EventKind::Control, windowId, control, {}});
       });
@@ -135,6 +175,7 @@ QWidget* MakeWidget(WindowRecord& window, ControlRecord& record, int control,
     }
     case ControlKind::ProgressBar: {
       auto* bar = new QProgressBar(parent);
+      KeepTextOnFillReadable(bar);
       bar->setTextVisible(false);
       bar->setRange(0, 100);
       bar->setValue(0);

@@ -1,4 +1,6 @@
 // The Open and Save dialogs, always the toolkit's own so they look alike on every desktop.
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -57,6 +59,41 @@ std::string NativeOf(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
+// Qt's own dialog leaves its file-type box without a label (on Linux a combo box is named by
+// its value and labelled through its label's relation), says nothing when the choice changes,
+// leaves the lists that drop down from its boxes unnamed, and shows a size grip that screen
+// readers report with an unknown role. The label is tied to its box, the lists take their box's
+// label, each new file type is reported, and the grip goes (the border still resizes).
+void NameFileDialogParts(QFileDialog& dialog) {
+  dialog.setSizeGripEnabled(false);
+  const struct {
+    const char* label;
+    const char* box;
+  } pairs[] = {{"lookInLabel", "lookInCombo"}, {"fileTypeLabel", "fileTypeCombo"}};
+  for (const auto& pair : pairs) {
+    auto* label = dialog.findChild<QLabel*>(QLatin1String(pair.label));
+    auto* box = dialog.findChild<QComboBox*>(QLatin1String(pair.box));
+    if (label == nullptr || box == nullptr)
+      continue;
+    label->setBuddy(box);
+    QString name = label->text();
+    name.remove(QLatin1Char('&'));
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
+      name.chop(1);
+    box->setAccessibleName(name);
+    box->view()->setAccessibleName(name);
+  }
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  if (types == nullptr)
+    return;
+  QObject::connect(types, &QComboBox::currentTextChanged, types, [types](const QString& text) {
+    if (!QAccessible::isActive())
+      return;
+    QAccessibleValueChangeEvent event(types, text);
+    QAccessible::updateAccessibility(&event);
+  });
+}
+
 // The Open dialog returns whatever names the user typed, missing files too: they become rows
 // that then fail, which says more than a refusal in the toolkit's own words. A typed folder is
 // still opened in the dialog.
@@ -104,6 +141,7 @@ std::vector<std::string> ShowOpenFilesDialog(int owner, const std::u16string& ti
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(QtFilters(filter));
+  NameFileDialogParts(dialog);
   if (!startFolder.empty())
     dialog.setDirectory(QFile::decodeName(startFolder.c_str()));
   std::vector<std::string> chosen;
@@ -130,6 +168,7 @@ std::string ShowSaveFileDialog(int owner, const std::u16string& title, const std
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(QtFilters(filter));
+  NameFileDialogParts(dialog);
   const QString proposed = QFile::decodeName(proposedPath.c_str());
   const qsizetype slash = proposed.lastIndexOf(QLatin1Char('/'));
   if (slash >= 0)

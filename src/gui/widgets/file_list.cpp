@@ -102,6 +102,7 @@ void FlushControl(ControlRecord& record) {
       const int64_t position = fine ? record.progressPosition.load() : record.progressValue.load();
       bar->setRange(clampInt(minimum * scale), clampInt(maximum * scale));
       bar->setValue(clampInt(std::clamp(position, minimum * scale, maximum * scale)));
+      AnnounceProgressShare(bar);
     }
   }
 }

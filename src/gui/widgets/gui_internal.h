@@ -160,10 +160,16 @@ QRect ClientGeometry(const QWidget* widget);
 void InstallAccessibility();
 // Announces a renamed menu or menu item to a running screen reader.
 void AnnounceRenamed(QAction* action);
+// The share of a progress bar's fill, in whole percent, as screen readers hear it; and telling
+// a running screen reader when that share changes.
+int ProgressSharePercent(const QProgressBar* bar);
+void AnnounceProgressShare(QProgressBar* bar);
 
 // The program's style: Fusion with focus marks and dark radio indicators of 3:1 contrast
 // (style.cpp), and the contrast arithmetic it uses.
 QStyle* NewProgramStyle();
+// The colour of a focused list's ring: 3:1 against the window around it and its own base.
+QColor ListFocusColour(const QPalette& palette);
 double RelativeLuminance(const QColor& colour);
 double ContrastRatio(const QColor& a, const QColor& b);
 // `wanted`, moved towards `towards` just far enough to stand `least` (3:1 unless told) from

@@ -133,9 +133,33 @@ class FileListView : public QTreeView {
     }
 #endif
   }
+  // The stock view reports every change of the current row to screen readers as a focus event,
+  // even while another control has the keyboard focus (the job makes each busy row current), and
+  // a screen reader then leaves the focused Cancel button. Only a focused list reports it.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    if (hasFocus()) {
+      QTreeView::currentChanged(current, previous);
+      return;
+    }
+    for (const QModelIndex& index : {previous, current}) {
+      if (index.isValid()) {
+        const QRect row = visualRect(index);
+        viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
+      }
+    }
+    QAbstractItemView::currentChanged(current, previous);
+  }
   // An empty list shows what can be done with it, in the middle of the empty view.
   void paintEvent(QPaintEvent* event) override {
     QTreeView::paintEvent(event);
+    // The frame gives the focus ring one pixel; two more inside it make the mark plain, on an
+    // empty list too.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+      QPainter ring(viewport());
+      ring.setPen(QPen(ListFocusColour(palette()), 2));
+      ring.setBrush(Qt::NoBrush);
+      ring.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
     if (emptyHint_.isEmpty() || model() == nullptr || model()->rowCount() > 0)
       return;
     QPainter painter(viewport());
@@ -143,6 +167,20 @@ class FileListView : public QTreeView {
     const int margin = fontMetrics().height();
     painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
                      Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
+  }
+  // Scrolling moves the drawn pixels, the ring's with them; a focused list is drawn afresh.
+  void scrollContentsBy(int dx, int dy) override {
+    QTreeView::scrollContentsBy(dx, dy);
+    if (hasFocus())
+      viewport()->update();
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
   }
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)

@@ -1,6 +1,7 @@
 // The program's look: Fusion, with focus marks and (on dark colours) radio indicators drawn so
 // that they stand out at least 3:1 from what lies around them, as keyboard users and people with
 // low vision need. Fusion draws both in tints of the window colour that fade on dark palettes.
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -59,6 +60,18 @@ QColor FocusColour(const QPalette& palette, QPalette::ColorRole background) {
   return ColourStandingOut(palette.color(QPalette::Highlight), behind, far);
 }
 
+// A focus colour that stands out from two neighbouring colours at once (a list's frame lies
+// between the window around it and the list's own base).
+QColor FocusColourBetween(const QPalette& palette, QPalette::ColorRole outside,
+                          QPalette::ColorRole inside) {
+  const QColor first = FocusColour(palette, outside);
+  if (ContrastRatio(first, palette.color(inside)) >= 3.0)
+    return first;
+  const QColor behind = palette.color(inside);
+  const QColor far = RelativeLuminance(behind) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+  return ColourStandingOut(first, behind, far);
+}
+
 void DrawFocusRing(QPainter* painter, const QRect& rect, const QColor& colour, qreal radius) {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
@@ -108,6 +121,23 @@ class ProgramStyle : public QProxyStyle {
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     QProxyStyle::drawControl(element, option, painter, widget);
+    // A focused list is ringed as a whole: the current row's mark alone is thin, and an empty
+    // list has no row to mark.
+    if (element == CE_ShapedFrame && ShowsKeyboardFocus(option) &&
+        qobject_cast<const QAbstractItemView*>(widget) != nullptr) {
+      painter->save();
+      painter->setPen(
+          QPen(FocusColourBetween(option->palette, QPalette::Window, QPalette::Base), 2));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+      painter->restore();
+    }
+    // Fusion highlights a menu title only while its menu is open; reached with Alt or F10 the
+    // title is current but drawn as any other.
+    if (element == CE_MenuBarItem && (option->state & State_Selected) &&
+        !(option->state & State_Sunken)) {
+      DrawFocusRing(painter, option->rect, FocusColour(option->palette, QPalette::Window), 2);
+    }
     // Fusion marks a focused button with an outline close to the button's own colour.
     if (element == CE_PushButtonBevel && ShowsKeyboardFocus(option))
       DrawFocusRing(painter, option->rect, FocusColour(option->palette, QPalette::Button), 2);
@@ -115,6 +145,10 @@ class ProgramStyle : public QProxyStyle {
 };
 
 }  // namespace
+
+QColor ListFocusColour(const QPalette& palette) {
+  return FocusColourBetween(palette, QPalette::Window, QPalette::Base);
+}
 
 QStyle* NewProgramStyle() {
   return new ProgramStyle;

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <QTranslator>
@@ -107,6 +109,20 @@ bool IsPlainReturn(const QKeyEvent& key) {
          (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
 }
 
+bool OpenFirstMenu(QWidget* top) {
+  auto* main = qobject_cast<QMainWindow*>(top);
+  auto* bar = main != nullptr ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+  if (bar == nullptr || !bar->isVisible() || !bar->isEnabled())
+    return false;
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible() && action->isEnabled() && action->menu() != nullptr) {
+      bar->setActiveAction(action);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Window keys (Return, Escape, F1, the copy keys) are seen before any control, so the answer
 // does not depend on which window the system thinks is active. The one exception: Return on a
 // focused push button presses that button, as its focus mark promises; the window's Return
@@ -119,6 +135,10 @@ class WindowKeyFilter : public QObject {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (IsPlainReturn(*key) && qobject_cast<QPushButton*>(target) != nullptr)
       return false;
+    // F10 opens the menu bar's first menu, as it does across the desktop's programs.
+    if (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == 0 &&
+        OpenFirstMenu(static_cast<QWidget*>(target)->window()))
+      return true;
     // A key with its modifiers, as the handlers are registered: Shift+Return is not Return, and
     // Enter on the keypad is.
     const int combined =

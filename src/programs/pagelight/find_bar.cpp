@@ -1,5 +1,6 @@
 #include "pagelight/find_bar.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -227,6 +228,15 @@ void FindBar::ShowStatus() {
     status_->setText(QString::fromUtf8(texts_->not_found));
   } else {
     status_->setText(QString::fromUtf8(texts_->match_count).arg(matchIndex_).arg(matchCount_));
+  }
+  // The result belongs to the field the user types in: a screen reader speaks a change of the
+  // focused field's description, while a label beside it changes unheard.
+  if (field_->accessibleDescription() == status_->text())
+    return;
+  field_->setAccessibleDescription(status_->text());
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(field_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
   }
 }
 

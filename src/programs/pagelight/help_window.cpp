@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -97,6 +98,9 @@ HelpWindow::HelpWindow()
   resize(900, 700);
 
   page_->setOpenLinks(false);
+  // A caret that the keyboard moves line by line and word by word, as in a document: screen
+  // readers follow it and read the line, word or link it lands on.
+  page_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
   page_->setFrameShape(QFrame::NoFrame);
   page_->document()->setUndoRedoEnabled(false);
   // The current match stays visible while the keyboard is in the find field.
@@ -242,8 +246,14 @@ void HelpWindow::ApplyTexts(const ViewerTexts& texts) {
   contentsLabel_->setText(QString::fromUtf8(texts.contents));
   // The tree's header is hidden, but screen readers still read its title ("1" unless set).
   contentsTree_->setHeaderLabel(QString::fromUtf8(texts.contents));
+  contentsTree_->setAccessibleName(QString::fromUtf8(texts.contents));
   // Zoom out and in show only "−" and "+": their buttons take the action's words as names.
+  // Toolbar buttons take no focus of their own; here each is reached with Tab as well.
   if (auto* toolbar = findChild<QToolBar*>()) {
+    for (QAction* action : toolbar->actions()) {
+      if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     for (QAction* action : {zoomOut_, zoomIn_}) {
       if (QWidget* button = toolbar->widgetForAction(action))
         button->setAccessibleName(action->text());
@@ -280,6 +290,7 @@ void HelpWindow::ShowDocument(const QString& fallbackTitle) {
   setWindowTitle(title_.isEmpty() || title_ == kProgramName
                      ? kProgramName
                      : QStringLiteral("%1 \u2014 %2").arg(title_, kProgramName));
+  page_->setAccessibleName(title_);
 
   contents_.clear();
   bool hasSections = false;
@@ -327,7 +338,10 @@ void HelpWindow::FillContentsTree() {
       item->setFont(0, font);
     }
   }
-  contentsTree_->expandAll();
+  // Only entries with sub-entries are expanded: a stock expandAll() marks every entry so, and
+  // screen readers then call each leaf "expanded".
+  for (QTreeWidgetItemIterator item(contentsTree_); *item; ++item)
+    (*item)->setExpanded((*item)->childCount() > 0);
   FitContentsPane();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/message_dialog_script.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_paths.h"
 #include "widgets/controls.h"
 #include "widgets/events.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/file_list.h"
 #include "widgets/menus.h"
 #include "widgets/toolkit.h"
@@ -146,6 +149,31 @@ TEST_P(AccessibilityTest, AboutWindowNamesEveryControl) {
   DispatchEvent({platform::EventKind::Control, AboutWindow, AboutOkButton, {}});
 }
 
+// The toolkit's Save dialog, in the toolkit's translation of the language: its file-type box is
+// labelled by "Files of type:" (on Linux a combo box's name is its value; screen readers say the
+// label from the relation), everything a user reaches is named, and no role is one screen
+// readers do not know.
+TEST_P(AccessibilityTest, SaveDialogLabelsItsFileTypeBoxAndNamesEveryPart) {
+  StartIn(GetParam().key);
+  std::vector<platform::AccessibleNode> tree;
+  platform::WalkNextFileDialog(&tree);
+  const TempFolder folder;
+  platform::ShowSaveFileDialog(MainWindow, LookupText(u"tReqSAVEDATA"), u"SHA-256|*.sha256|*|*",
+                               folder / "sums.sha256", nullptr);
+  ASSERT_FALSE(tree.empty());
+  const std::u16string label = platform::ToolkitText("QFileDialog", "Files of type:");
+  EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [&](const auto& node) {
+    return node.role == u"ComboBox" && node.labelledBy == std::vector<std::u16string>{label};
+  })) << std::string(label.begin(), label.end());
+  for (const auto& node : tree) {
+    EXPECT_NE(node.role, u"NoRole") << Describe(node);
+    EXPECT_NE(node.role, u"Grip") << Describe(node);
+    if (node.interactive) {
+      EXPECT_FALSE(node.name.empty()) << Describe(node);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, AccessibilityTest, testing::ValuesIn(kLanguages), CaseName());
 
 // ---- A row's state in words ----
@@ -258,6 +286,97 @@ TEST_P(ReturnFocusTest, ReturnAnswersAsTheFocusedButtonAndItsMarkShows) {
 
 INSTANTIATE_TEST_SUITE_P(ButtonOrders, ReturnFocusTest, testing::ValuesIn(kReturnCases),
                          CaseName());
+
+struct RadioEntryCase {
+  const char* name;
+  bool backwards;
+};
+const RadioEntryCase kRadioEntries[] = {{"Forwards", false}, {"Backwards", true}};
+
+class RadioEntryTest : public AccessibilityBehaviourTest,
+                       public testing::WithParamInterface<RadioEntryCase> {};
+
+// Tab and Shift+Tab enter each group of options on its checked button, the one the program set
+// from the saved options, never on an unchecked one a screen reader calls "not selected".
+TEST_P(RadioEntryTest, TabEntersEachOptionGroupOnItsCheckedButton) {
+  StartIn(u"en_GB");
+  platform::SetControlChecked(MainWindow, Sha2Option, true);
+  platform::SetControlChecked(MainWindow, Bits384Option, true);
+  for (const int option : kBitsOptions)
+    platform::SetControlEnabled(MainWindow, option, true);
+  platform::SetControlEnabled(MainWindow, CalculateButton, true);
+  platform::SetFocus(MainWindow, GetParam().backwards ? CalculateButton : SourceField);
+  std::vector<int> entered;
+  int previous = platform::FocusedControl(MainWindow);
+  for (int step = 0; step < 40 && entered.size() < 2; ++step) {
+    platform::SimulateTab(MainWindow, GetParam().backwards);
+    const int now = platform::FocusedControl(MainWindow);
+    const bool inAlgorithms = std::find(std::begin(kAlgorithmOptions), std::end(kAlgorithmOptions),
+                                        now) != std::end(kAlgorithmOptions);
+    const bool inBits =
+        std::find(std::begin(kBitsOptions), std::end(kBitsOptions), now) != std::end(kBitsOptions);
+    if ((inAlgorithms || inBits) && now != previous)
+      entered.push_back(now);
+    previous = now;
+  }
+  std::sort(entered.begin(), entered.end());
+  EXPECT_EQ(entered, (std::vector<int>{Sha2Option, Bits384Option}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, RadioEntryTest, testing::ValuesIn(kRadioEntries), CaseName());
+
+TEST_F(AccessibilityBehaviourTest, F10OpensTheMenuBarsFirstMenu) {
+  StartIn(u"en_GB");
+  platform::SetFocus(MainWindow, SourceField);
+  platform::SimulateFunctionKey(MainWindow, 10);
+  EXPECT_EQ(platform::OpenMenuPosition(MainWindow), 0);
+  platform::CloseOpenMenus();
+  EXPECT_EQ(platform::OpenMenuPosition(MainWindow), -1);
+}
+
+TEST_F(AccessibilityBehaviourTest, AboutOpensWithTheFocusMarkOnOk) {
+  StartIn(u"en_GB");
+  ShowAboutWindow();
+  EXPECT_EQ(platform::FocusedControl(AboutWindow), AboutOkButton);
+  EXPECT_TRUE(platform::ShowsFocusMarks(AboutWindow));
+  DispatchEvent({platform::EventKind::Control, AboutWindow, AboutOkButton, {}});
+}
+
+// Contrast of two colours (0xBBGGRR) by the WCAG 2.1 definitions of relative luminance and
+// contrast ratio.
+double ContrastOf(platform::Colour a, platform::Colour b) {
+  const auto luminance = [](platform::Colour colour) {
+    const auto channel = [](int value) {
+      const double c = value / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(static_cast<int>(colour & 0xFF)) +
+           0.7152 * channel(static_cast<int>((colour >> 8) & 0xFF)) +
+           0.0722 * channel(static_cast<int>((colour >> 16) & 0xFF));
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An empty list has no row to mark: with the keyboard focus it is ringed, three pixels deep, at
+// 3:1 against the window around it; without the focus it is not.
+TEST_F(AccessibilityBehaviourTest, FocusedEmptyListIsRingedAtThreeToOne) {
+  StartIn(u"en_GB");
+  const auto ringedPixels = [] {
+    const platform::Pixels pixels = platform::GrabControl(MainWindow, FileList);
+    int ringed = 0;
+    for (int x = 0; x < 6; ++x) {
+      if (ContrastOf(pixels.At(x, pixels.height / 2), platform::ButtonFaceColour()) >= 3.0)
+        ++ringed;
+    }
+    return ringed;
+  };
+  platform::SetKeyboardFocus(MainWindow, FileList);
+  EXPECT_GE(ringedPixels(), 3);
+  platform::SetKeyboardFocus(MainWindow, SourceField);
+  EXPECT_EQ(ringedPixels(), 0);
+}
 
 TEST_F(AccessibilityBehaviourTest, FocusReturnsToTheOpenerWhenAMessageCloses) {
   StartIn(u"en_GB");

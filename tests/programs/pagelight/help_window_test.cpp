@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -374,12 +375,145 @@ TEST_F(HelpWindowTest, FindSaysNotFoundAndHonoursMatchCase) {
   EXPECT_TRUE(window_.Page()->extraSelections().isEmpty());
   EXPECT_TRUE(SelectedText().isEmpty());
 
+  // The field a screen reader is in carries the result as its description, so it is spoken.
+  EXPECT_EQ(finder->Field()->accessibleDescription(), QStringLiteral("Not found"));
+
   finder->Field()->setText(QStringLiteral("APPLE"));
   EXPECT_EQ(finder->StatusText(), QStringLiteral("1 of 2"));
+  EXPECT_EQ(finder->Field()->accessibleDescription(), QStringLiteral("1 of 2"));
   finder->findChild<QCheckBox*>()->setChecked(true);
   EXPECT_EQ(finder->StatusText(), QStringLiteral("1 of 1"));
   EXPECT_EQ(SelectedText(), QStringLiteral("APPLE"));
 }
+
+// ---- Screen readers and the keyboard, in English and German ----
+
+struct ShippedHelpCase {
+  const char* name;
+  const char* file;
+  const char* contents;  // the contents pane's name in that language
+};
+const ShippedHelpCase kShippedHelp[] = {
+    {"English", "help/Sumvane_2057.help", "Contents"},
+    {"German", "help/Sumvane_1031.help", "Inhalt"},
+};
+
+class HelpAccessibilityTest : public HelpWindowTest,
+                              public testing::WithParamInterface<ShippedHelpCase> {
+ protected:
+  void ShowShipped() { window_.ShowFile(QString::fromStdString(SourcePath(GetParam().file))); }
+};
+
+// What a screen reader walks: every element a user can reach has a name.
+void CheckReachableNamed(QAccessibleInterface* node, const QString& path) {
+  if (node == nullptr || !node->isValid())
+    return;
+  const QAccessible::State state = node->state();
+  const QString here = path + QStringLiteral("/") +
+                       QString::number(static_cast<int>(node->role()), 16) + QStringLiteral(":") +
+                       node->text(QAccessible::Name);
+  if (state.focusable && !state.invisible) {
+    EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << here.toStdString();
+  }
+  // Rows of a tree or table are data; their own test looks at them.
+  if (node->tableInterface() != nullptr)
+    return;
+  for (int index = 0; index < node->childCount(); ++index)
+    CheckReachableNamed(node->child(index), here);
+}
+
+// The page is a read-only document with a caret: the screen reader gets its text line by line,
+// and the keyboard moves the caret a line at a time.
+TEST_P(HelpAccessibilityTest, PageIsADocumentReadLineByLine) {
+  ShowShipped();
+  QTextBrowser* page = window_.Page();
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(page);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->state().readOnly);
+  EXPECT_EQ(node->text(QAccessible::Name), window_.Title());
+  QAccessibleTextInterface* text = node->textInterface();
+  ASSERT_NE(text, nullptr);
+  const QString all = text->text(0, text->characterCount());
+  ASSERT_GT(all.size(), 1000);
+  // A section heading is a line of its own.
+  const QString heading = window_.Contents().at(1).text;
+  const int at = static_cast<int>(all.indexOf(heading));
+  ASSERT_GE(at, 0) << heading.toStdString();
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(text->textAtOffset(at + 1, QAccessible::LineBoundary, &start, &end).trimmed(), heading);
+  EXPECT_EQ(start, at);
+
+  page->setFocus(Qt::OtherFocusReason);
+  QTextCursor top = page->textCursor();
+  top.movePosition(QTextCursor::Start);
+  page->setTextCursor(top);
+  const int firstLineEnd = [&] {
+    int lineStart = -1;
+    int lineEnd = -1;
+    text->textAtOffset(0, QAccessible::LineBoundary, &lineStart, &lineEnd);
+    return lineEnd;
+  }();
+  QTest::keyClick(page, Qt::Key_Down);
+  EXPECT_GE(text->cursorPosition(), firstLineEnd - 1);
+  EXPECT_GT(text->cursorPosition(), 0);
+}
+
+TEST_P(HelpAccessibilityTest, ContentsAreNamedAndOnlyOpenSectionsSayExpanded) {
+  ShowShipped();
+  QTreeWidget* tree = window_.ContentsTree();
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tree);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->text(QAccessible::Name), QString::fromUtf8(GetParam().contents));
+  int entries = 0;
+  int expanded = 0;
+  for (int index = 0; index < node->childCount(); ++index) {
+    QAccessibleInterface* cell = node->child(index);
+    if (cell == nullptr || cell->role() != QAccessible::TreeItem)
+      continue;
+    const QList<QTreeWidgetItem*> items =
+        tree->findItems(cell->text(QAccessible::Name), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(items.isEmpty()) << cell->text(QAccessible::Name).toStdString();
+    const bool opens = items.front()->childCount() > 0 && items.front()->isExpanded();
+    EXPECT_EQ(static_cast<bool>(cell->state().expanded), opens)
+        << cell->text(QAccessible::Name).toStdString();
+    ++entries;
+    expanded += opens ? 1 : 0;
+  }
+  EXPECT_GT(entries, expanded);
+}
+
+// Tab and Shift+Tab reach every toolbar button, and everything a screen reader can reach in the
+// window has a name.
+TEST_P(HelpAccessibilityTest, EveryToolbarControlIsReachedWithTabAndNamed) {
+  ShowShipped();
+  window_.Finder()->Open();
+  QWidget* start = QApplication::focusWidget();
+  ASSERT_NE(start, nullptr);
+  QSet<QWidget*> reached;
+  for (int step = 0; step < 500; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+    if (QApplication::focusWidget() == start)
+      break;
+  }
+  auto* toolbar = window_.findChild<QToolBar*>();
+  ASSERT_NE(toolbar, nullptr);
+  for (QAction* action : toolbar->actions()) {
+    auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+    if (button == nullptr || !button->isVisible() || !button->isEnabled())
+      continue;
+    EXPECT_TRUE(reached.contains(button)) << action->text().toStdString();
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty());
+  }
+  CheckReachableNamed(QAccessible::queryAccessibleInterface(&window_), QString());
+  window_.Finder()->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpAccessibilityTest, testing::ValuesIn(kShippedHelp),
+                         [](const testing::TestParamInfo<ShippedHelpCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(HelpWindowTest, FindKeysOpenSearchAndCloseTheBar) {
   ShowPage("# Fruit\n\nOne apple.\n\nTwo apple.\n\nThree apple.\n");
