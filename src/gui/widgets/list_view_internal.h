@@ -182,9 +182,18 @@ class FileListView : public QTreeView {
     const QModelIndex current = currentIndex();
     if (current.isValid())
       QTreeView::currentChanged(current, current);
+    // Shown once the focus change is over: the toolkit hides tips at every focus event, and
+    // the style still hears of this one.
     if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
-        event->reason() != Qt::PopupFocusReason)
-      ShowNoteOfCurrentRow(false);
+        event->reason() != Qt::PopupFocusReason) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (hasFocus())
+              ShowNoteOfCurrentRow(false);
+          },
+          Qt::QueuedConnection);
+    }
   }
   void focusOutEvent(QFocusEvent* event) override {
     if (event->reason() != Qt::PopupFocusReason)

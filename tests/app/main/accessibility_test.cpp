@@ -292,12 +292,15 @@ TEST_F(AccessibilityBehaviourTest, KeyboardFocusOnARowShowsItsNoteWithoutTheMous
     platform::ListSelectOnly(MainWindow, FileList, c.row);
     platform::FlushPendingUpdates();
     platform::SetKeyboardFocus(MainWindow, FileList);
-    const std::u16string tip = platform::ShownToolTip();
+    // The tip comes once the focus change is over.
     if (c.shows) {
+      EXPECT_TRUE(RunEventsUntil([] { return !platform::ShownToolTip().empty(); }, 10));
+      const std::u16string tip = platform::ShownToolTip();
       EXPECT_NE(tip.find(kCrcB), std::u16string::npos) << platform::Utf16ToUtf8(tip);
       EXPECT_NE(tip.find(kCrcA), std::u16string::npos);
     } else {
-      EXPECT_EQ(tip, u"");
+      platform::ProcessPendingWork();
+      EXPECT_EQ(platform::ShownToolTip(), u"");
     }
   }
 }
