@@ -398,26 +398,34 @@ void FinishJob() {
           ? SignatureSummaryLine(AppState.ListSignature, AppState.ListLinesOutsideSigned,
                                  AppState.ListSignatures)
           : std::u16string();
+  // Which files differ or failed, right under their count, so that nobody has to walk the list
+  // to learn it.
+  const std::u16string problems =
+      verdicts.expected > 0 ? ProblemFilesSummaryLines() : std::u16string();
   const std::u16string summary =
       JobSummary(AppState.JobCancelled == 1, AppState.FilesProcessed.load(), RowCount(),
                  AppState.FilesFailed.load()) +
-      VerificationSummaryLine(verdicts) + signature;
+      VerificationSummaryLine(verdicts) + problems + signature;
   // A check that found problems leaves the first of them in view, selected, under the summary.
   if (verdicts.expected > 0)
-    SelectNextProblem(-1);
-  // The signature's lines (a user id, a fingerprint of ten groups) need room the usual summary
-  // does not; a copy of the preset gets it, and a summary without them keeps its size.
+    SelectFirstProblemAfterJob();
+  // The signature's lines (a user id, a fingerprint of ten groups) and the problem files need
+  // room the usual summary does not; a copy of the preset gets it, and a summary without them
+  // keeps its size.
   MessageDialogSpec notice = AppState.NoticePreset;
+  constexpr int64_t kExtraLineHeight = 22;
+  const auto lineCount = [](const std::u16string& text) {
+    int64_t lines = 0;
+    for (size_t at = text.find(u"\\n"); at != std::u16string::npos; at = text.find(u"\\n", at + 2))
+      ++lines;
+    return lines;
+  };
   if (!signature.empty()) {
     constexpr int64_t kSignatureWidth = 720;
-    constexpr int64_t kSignatureLineHeight = 22;
-    size_t lines = 1;  // and one for a user id that wraps
-    for (size_t at = signature.find(u"\\n"); at != std::u16string::npos;
-         at = signature.find(u"\\n", at + 2))
-      ++lines;
     notice.Width = kSignatureWidth;
-    notice.Height += kSignatureLineHeight * static_cast<int64_t>(lines);
+    notice.Height += kExtraLineHeight * (lineCount(signature) + 1);  // and a user id that wraps
   }
+  notice.Height += kExtraLineHeight * lineCount(problems);
   ShowMessageDialog(notice, summary);
   AppState.JobCancelled = 0;
 }

@@ -139,17 +139,25 @@ const char16_t* FailureKey(const RowFailure& failure) {
   return cause < std::size(kFailureKeys) ? kFailureKeys[cause] : u"tInfoFAILREAD";
 }
 
-// What a screen reader says of a row instead of its image: the state in words (a done row by
-// its verdict), then the row's note with its lines joined.
-std::u16string AccessibleRowText(RowState state, Verdict verdict, const std::u16string& note) {
+// A row's state in words: a done row by its verdict.
+std::u16string StateWords(RowState state, Verdict verdict) {
   constexpr const char16_t* kStateKeys[] = {u"tAccQUEUED", u"tAccBUSY", u"tAccDONE", u"tAccFAILED"};
   constexpr const char16_t* kVerdictKeys[] = {u"tAccDONE", u"tAccVERIFIED", u"tAccDIFFERS",
                                               u"tAccFAILED", u"tAccNOTCHECKED"};
-  std::u16string text =
-      LookupText(state == RowState::Done ? kVerdictKeys[static_cast<size_t>(verdict)]
-                                         : kStateKeys[static_cast<size_t>(state)]);
+  return LookupText(state == RowState::Done ? kVerdictKeys[static_cast<size_t>(verdict)]
+                                            : kStateKeys[static_cast<size_t>(state)]);
+}
+
+// What a screen reader says of a row instead of its image: the state in words first, then the
+// row's note with its lines joined.
+std::u16string AccessibleRowText(RowState state, Verdict verdict, const std::u16string& note) {
+  std::u16string text = StateWords(state, verdict);
+  // A note that opens with the state's own words ("Not checked: …") says it already.
+  if (!text.empty() && note.starts_with(text))
+    text.clear();
   if (!note.empty()) {
-    text += u". ";
+    if (!text.empty())
+      text += u". ";
     for (const char16_t unit : note)
       text += unit == u'\n' ? std::u16string(u". ") : std::u16string(1, unit);
   }
@@ -608,4 +616,10 @@ int RowImage(int row) {
 
 std::u16string RowNote(int row) {
   return g_rows.RowNote(row);
+}
+
+std::u16string RowStateWords(int row) {
+  return g_rows.Read(row, [](const Row* at) {
+    return at != nullptr ? StateWords(at->state, VerdictOf(*at)) : std::u16string();
+  });
 }

@@ -96,3 +96,6 @@ Verdict RowVerdict(int row);
 // language). Main thread.
 int RowImage(int row);
 std::u16string RowNote(int row);
+// The row's state in words ("Queued", "Differs" …), as a screen reader hears it first. Main
+// thread.
+std::u16string RowStateWords(int row);

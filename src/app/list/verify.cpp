@@ -6,6 +6,7 @@
 #include <span>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "checksum/checksum_list.h"
 #include "checksum/digest.h"
@@ -392,19 +393,61 @@ VerdictCounts CountVerdicts() {
   return counts;
 }
 
-bool SelectNextProblem(int after) {
+std::u16string ProblemFilesSummaryLines() {
+  // Enough to name the damaged file of a typical download; a long tail is counted, not listed,
+  // so the summary still fits on the screen.
+  constexpr int64_t kNamesShown = 5;
+  std::u16string lines;
+  int64_t problems = 0;
+  for (const int row : RowsWithExpected()) {
+    // A row a cancelled job never reached has no digest either, but nothing failed there.
+    const RowState state = RowStateOf(row);
+    const char16_t* key = state == RowState::Failed ? u"tInfoFAILEDFILE"
+                          : state == RowState::Done && RowVerdict(row) == Verdict::Mismatch
+                              ? u"tInfoDIFFERSFILE"
+                              : nullptr;
+    if (key == nullptr)
+      continue;
+    if (++problems <= kNamesShown) {
+      const std::u16string path = RowPathText(row);
+      lines += u"\\n" + LookupTextFilled(key, {path.substr(FolderPart(path).size())});
+    }
+  }
+  if (problems > kNamesShown) {
+    lines += u"\\n" +
+             LookupTextFilled(u"tInfoMOREFILES", {platform::NumberToUtf16(problems - kNamesShown)});
+  }
+  return lines;
+}
+
+namespace {
+
+// The first row with a problem after `after`, wrapping round to the top; -1: none.
+int NextProblemRow(int after) {
   int first = -1;
   for (const int row : RowsWithExpected()) {
     const Verdict verdict = RowVerdict(row);
     if (verdict != Verdict::Mismatch && verdict != Verdict::Failed)
       continue;
-    if (row > after) {
-      first = row;
-      break;
-    }
+    if (row > after)
+      return row;
     if (first < 0)
       first = row;  // the first from the top, should none follow `after`
   }
+  return first;
+}
+
+int FirstProblemRow() {
+  return NextProblemRow(-1);
+}
+
+// The problem row the job's end selected, until "Next problem" has been there; -1: none.
+int g_unvisitedFirstProblem = -1;
+
+}  // namespace
+
+bool SelectNextProblem(int after) {
+  const int first = NextProblemRow(after);
   if (first < 0)
     return false;
   platform::ListSelectOnly(MainWindow, FileList, first);
@@ -584,8 +627,48 @@ void OpenFolderOfSelection() {
   platform::OpenFolderInFileManager(folder.empty() ? std::string("./") : folder);
 }
 
+void ShowDetailsOfSelection() {
+  const int row = FirstSelectedRow();
+  if (row < 0)
+    return;
+  // What the row's tool tip tells a mouse user, in a dialog a keyboard reaches and can copy:
+  // the path, the state, then the note's lines (or the checksum of a row without one).
+  std::u16string note = RowNote(row);
+  if (note.empty())
+    note = RowChecksumText(row);
+  std::u16string text = RowPathText(row) + u"\\n" + RowStateWords(row);
+  int64_t lines = 2;
+  if (!note.empty()) {
+    text += u"\\n";
+    lines += 1;
+    for (const char16_t unit : note) {
+      if (unit == u'\n') {
+        text += u"\\n";
+        lines += 1;
+      } else {
+        text.push_back(unit);
+      }
+    }
+  }
+  // A whole checksum of 128 digits fits on a line of this width.
+  constexpr int64_t kDetailsWidth = 720;
+  constexpr int64_t kLineHeight = 22;
+  MessageDialogSpec notice = AppState.NoticePreset;
+  notice.Width = std::max(notice.Width, kDetailsWidth);
+  notice.Height += kLineHeight * lines;
+  ShowMessageDialog(notice, text);
+}
+
+void SelectFirstProblemAfterJob() {
+  g_unvisitedFirstProblem = SelectNextProblem(-1) ? FirstProblemRow() : -1;
+}
+
 void SelectNextProblemAfterSelection() {
-  if (SelectNextProblem(FirstSelectedRow()))
+  const int selected = FirstSelectedRow();
+  // The job put its first problem under the summary without the user going there: the first
+  // press visits it rather than skipping past it.
+  const bool unvisited = selected >= 0 && selected == std::exchange(g_unvisitedFirstProblem, -1);
+  if (SelectNextProblem(unvisited ? selected - 1 : selected))
     EnableListButtons();
 }
 

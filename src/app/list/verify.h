@@ -40,6 +40,13 @@ VerdictCounts CountVerdicts();
 // differs or whose file failed, and scrolls it into view. False, with the selection left as it
 // is, when there is none.
 bool SelectNextProblem(int after);
+// Main thread, at a job's end: selects the first problem (as SelectNextProblem(-1)) and lets the
+// next "Next problem" start there, so that every problem is visited once, in order.
+void SelectFirstProblemAfterJob();
+// The job summary's lines naming the files that differ ("Differs: beta.iso") or failed, in list
+// order, at most five and then how many more; empty when there are none. Starts with the message
+// dialog's line break.
+std::u16string ProblemFilesSummaryLines();
 
 // Appends the files of the checksum list at `listPath` as rows carrying their expected checksums
 // and sets the algorithm and digest-size options to the list's algorithm. Says what went wrong,
@@ -59,5 +66,8 @@ void CopyChecksumOfSelection();
 void CopyPathOfSelection();
 void OpenFolderOfSelection();
 void SelectNextProblemAfterSelection();
+// The selected row's details (path, state, expected and computed checksums or why it failed) in a
+// dialog: what its tool tip shows, for the keyboard.
+void ShowDetailsOfSelection();
 // The command line's "--verify LIST", once the window is shown.
 void VerifyStartupList();

@@ -69,6 +69,7 @@ constexpr Command kMenuCommands[] = {
     {MenuOpenFolder, OpenFolderOfSelection},
     {MenuRemove, DeleteSelectedRows},
     {MenuNextProblem, SelectNextProblemAfterSelection},
+    {MenuDetails, ShowDetailsOfSelection},
 };
 
 // The context menu offers what applies to the list and its selection right now, and nothing
@@ -85,7 +86,7 @@ void EnableListMenuItems() {
       {MenuVerifyList, idle && !IntakeRunning()},   {MenuCompare, idle && rows > 0},
       {MenuCopyChecksum, idle && selectedComputed}, {MenuCopyPath, idle && !selected.empty()},
       {MenuOpenFolder, idle && !selected.empty()},  {MenuRemove, idle && !selected.empty()},
-      {MenuNextProblem, idle && rows > 0},
+      {MenuNextProblem, idle && rows > 0},          {MenuDetails, idle && !selected.empty()},
   };
   for (const auto& [item, enabled] : states)
     platform::SetMenuItemEnabled(MainWindow, item, enabled);

@@ -112,6 +112,7 @@ constexpr MenuEntry kListMenuEntries[] = {
     {kListMenuPosition, MenuRemove, u"tMainDELETE", -1},
     {kListMenuPosition, -1, nullptr, -1},
     {kListMenuPosition, MenuNextProblem, u"tMenuNEXTPROBLEM", -1},
+    {kListMenuPosition, MenuDetails, u"tMenuDETAILS", -1},
 };
 
 constexpr MenuEntry kFixedMenuEntries[] = {

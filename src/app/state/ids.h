@@ -58,6 +58,7 @@ enum MenuItemId : int {
   MenuOpenFolder = 1004,
   MenuRemove = 1005,
   MenuNextProblem = 1006,
+  MenuDetails = 1007,
 };
 
 enum ImageId : int {

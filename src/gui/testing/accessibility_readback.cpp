@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMetaEnum>
 #include <QTimer>
+#include <QToolTip>
 
 #include "widgets/gui_internal.h"
 
@@ -86,6 +87,12 @@ std::u16string ListCellAccessibleName(int window, int control, int row, int colu
 std::u16string ListCellAccessibleDescription(int window, int control, int row, int column) {
   QAccessibleInterface* cell = CellOf(window, control, row, column);
   return cell != nullptr ? FromQString(cell->text(QAccessible::Description)) : std::u16string();
+}
+
+std::u16string ShownToolTip() {
+  // Read before the event loop turns: a tip fades in, and a test's window may be activated late,
+  // which hides any tip.
+  return FromQString(QToolTip::text());
 }
 
 std::vector<std::u16string> AccessibleLabelsOf(int window, int control, bool ofGroup) {

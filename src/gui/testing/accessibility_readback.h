@@ -24,6 +24,8 @@ void WalkNextFileDialog(std::vector<AccessibleNode>* tree);
 // What a cell of the file list tells a screen reader.
 std::u16string ListCellAccessibleName(int window, int control, int row, int column);
 std::u16string ListCellAccessibleDescription(int window, int control, int row, int column);
+// The text of the tool tip the program has shown (it may still be fading in); empty: none.
+std::u16string ShownToolTip();
 // The names of the labels that a control (for a radio button: its group) is labelled by.
 std::vector<std::u16string> AccessibleLabelsOf(int window, int control, bool ofGroup);
 // The control of the window that has (or gets, when the window is next active) the focus; -1:

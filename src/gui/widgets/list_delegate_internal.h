@@ -66,7 +66,7 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
   // The text a cell shows. Paths lose their folder part first, so the file name stays readable;
-  // checksums lose their end.
+  // checksums lose their middle, so both ends can still be compared with a published value.
   const ShownCell& Shown(const QStyleOptionViewItem& cell, const QModelIndex& index,
                          const QRect& textRect) const {
     if (shownCells_.size() >= kMostCells)
@@ -79,7 +79,7 @@ class GridDelegate : public QStyledItemDelegate {
     shown.width = width;
     shown.shown = index.column() == 0
                       ? ShortenedPath(cell.text, cell.fontMetrics, width)
-                      : cell.fontMetrics.elidedText(cell.text, Qt::ElideRight, width);
+                      : cell.fontMetrics.elidedText(cell.text, Qt::ElideMiddle, width);
     shown.laidOut = QStaticText(shown.shown);
     shown.laidOut.setTextFormat(Qt::PlainText);
     QTextOption layout(cell.displayAlignment);

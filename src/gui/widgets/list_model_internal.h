@@ -55,7 +55,9 @@ class FileListModel : public QAbstractTableModel {
         return text.isEmpty() ? QVariant() : QVariant(text);
       return index.column() == 0 ? text + QLatin1Char('\n') + ToQString(note) : ToQString(note);
     }
-    if (role == Qt::AccessibleDescriptionRole) {
+    // The row's state, with its values after it, is told once: by its first cell, the one that
+    // takes the focus.
+    if (role == Qt::AccessibleDescriptionRole && index.column() == 0) {
       const std::u16string state = source_->RowStateText(row);
       return state.empty() ? QVariant() : QVariant(ToQString(state));
     }

@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -188,14 +189,64 @@ class FileListView : public QTreeView {
     QTreeView::changeEvent(event);
   }
   void mousePressEvent(QMouseEvent* event) override {
+    // The pointer is where the row is: its tool tip comes from hovering, as ever.
+    mouseMoving_ = true;
     QTreeView::mousePressEvent(event);
+    mouseMoving_ = false;
     ReportActivity();
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     QTreeView::mouseDoubleClickEvent(event);
     ReportActivity();
   }
+  // A row is one item: its first cell is the current one, whichever was clicked, so a screen
+  // reader names the row by its path and tells its state once. A row that gets the keyboard's
+  // focus shows its note (the expected checksum, why it failed), which a mouse user reads by
+  // hovering.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    if (current.isValid() && current.column() != 0) {
+      viewport()->update();  // the row that had the focus mark loses it
+      selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
+      return;
+    }
+    QTreeView::currentChanged(current, previous);
+    if (hasFocus() && !mouseMoving_)
+      ShowNoteOfCurrentRow(false);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QTreeView::focusInEvent(event);
+    // Entering the list tells a screen reader which row is current (after a check, the first
+    // problem), as moving to that row would.
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+      QTreeView::currentChanged(current, current);
+    // Shown once the focus change is over: the toolkit hides tips at every focus event, and
+    // the style still hears of this one.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (hasFocus())
+              ShowNoteOfCurrentRow(false);
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    if (event->reason() != Qt::PopupFocusReason)
+      QToolTip::hideText();
+    QTreeView::focusOutEvent(event);
+  }
   void keyPressEvent(QKeyEvent* event) override {
+    // Shift+F1 shows the current row's tool tip, as "What's this?" does elsewhere: the keyboard's
+    // way to hover.
+    if (event->key() == Qt::Key_F1 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+      event->accept();
+      ShowNoteOfCurrentRow(true);
+      return;
+    }
     // Delete asks the window to remove the selected rows, as the Remove button does.
     if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
       event->accept();
@@ -261,6 +312,24 @@ class FileListView : public QTreeView {
     return model() != nullptr && model()->rowCount() == 0 ? emptyHint_ : QString();
   }
 
+ public:
+  // The current row's tool tip beside it. Without `always`, only a row with a note shows one:
+  // a path alone would pop up at every step through the list.
+  void ShowNoteOfCurrentRow(bool always) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || model() == nullptr) {
+      QToolTip::hideText();
+      return;
+    }
+    const QString tip = model()->data(current, Qt::ToolTipRole).toString();
+    if (tip.isEmpty() || (!always && tip == model()->data(current, Qt::DisplayRole).toString())) {
+      QToolTip::hideText();
+      return;
+    }
+    const QRect row = visualRect(current).united(visualRect(current.siblingAtColumn(1)));
+    QToolTip::showText(viewport()->mapToGlobal(row.bottomLeft()), tip, viewport(), row);
+  }
+
  private:
   void ReportActivity() {
     Enqueue({EventKind::Control, window_, control_, {}});
@@ -281,6 +350,7 @@ class FileListView : public QTreeView {
   int openingEvent_ = -1;
   QPoint pendingMenuAt_;
   QString emptyHint_;
+  bool mouseMoving_ = false;  // a click, not the keyboard, is moving the current row
 };
 
 }  // namespace platform::internal

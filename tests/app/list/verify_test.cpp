@@ -38,6 +38,9 @@ namespace {
 // SHA-256 and MD5 of "abc" (FIPS 180-2 appendix B.1, RFC 1321 appendix A.5).
 constexpr char kSha256Abc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 constexpr char kMd5Abc[] = "900150983cd24fb0d6963f7d28e17f72";
+// The summary's lines for WriteSha256List's problems, "bad" that differs and "gone" that failed,
+// in the fixture's texts (which hold no place for the name).
+constexpr char16_t kProblemLines[] = u"\\n<tInfoDIFFERSFILE>\\n<tInfoFAILEDFILE>";
 constexpr char kWrongSha256[] = "0000000000000000000000000000000000000000000000000000000000000000";
 
 class VerifyTest : public MainWindowTest {
@@ -97,6 +100,13 @@ class VerifyTest : public MainWindowTest {
                                                " *bad\n" + kSha256Abc + "  gone\n");
   }
 
+  // The summary's problem lines in their English words, which show where the name goes.
+  static void UseEnglishProblemLines() {
+    AppState.StringTable[u"tInfoDIFFERSFILE"] = u"Differs: %1";
+    AppState.StringTable[u"tInfoFAILEDFILE"] = u"Failed: %1";
+    AppState.StringTable[u"tInfoMOREFILES"] = u"\u2026 and %1 more";
+  }
+
   TempFolder temp;
   std::vector<std::string> openedFolders;
 };
@@ -154,7 +164,7 @@ TEST_F(VerifyTest, JobGivesMatchMismatchAndFailedVerdictsAndOneMoreSummaryLine) 
                             platform::Utf8ToUtf16(kSha256Abc));
   EXPECT_EQ(LastDialog(), BaseSummary(u"4\\4", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
                               u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
-                              FixtureText(u"tInfoDIFFER"));
+                              FixtureText(u"tInfoDIFFER") + kProblemLines);
 
   // Repaired, with a list that says so, and run again: the verdict and its tool tip follow.
   ClearRows();
@@ -184,7 +194,7 @@ TEST_F(VerifyTest, AnotherAlgorithmAfterAVerifiedJobStillChecksTheListsValuesWit
   EXPECT_EQ(Image(1), ImageRowMismatch);
   EXPECT_EQ(LastDialog(), BaseSummary(u"3\\3", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
                               u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
-                              FixtureText(u"tInfoDIFFER"));
+                              FixtureText(u"tInfoDIFFER") + kProblemLines);
 }
 
 TEST_F(VerifyTest, ListNamingFilesAlreadyListedAttachesItsValuesToTheirRows) {
@@ -203,7 +213,7 @@ TEST_F(VerifyTest, ListNamingFilesAlreadyListedAttachesItsValuesToTheirRows) {
   RunJob();
   EXPECT_EQ(LastDialog(), BaseSummary(u"3\\3", u"1") + u"\\n" + FixtureText(u"tInfoVERIFIED") +
                               u"\t1 " + FixtureText(u"tInfoMATCH") + u", 1 " +
-                              FixtureText(u"tInfoDIFFER"));
+                              FixtureText(u"tInfoDIFFER") + kProblemLines);
 }
 
 // A failed row's tool tip says why, from the failure's cause and, for a read that failed, its
@@ -250,8 +260,9 @@ TEST_F(VerifyTest, UnreadableFileFailsWithPermissionDeniedInItsNote) {
 }
 
 // After a check that found problems, the first one is in view and selected, under the summary;
-// "Next problem" walks through the others and comes round to the first again.
-TEST_F(VerifyTest, JobWithProblemsSelectsTheFirstAndNextProblemWalksThemAll) {
+// "Next problem" visits it first (it was never skipped), then the others in order, and comes
+// round to the first again.
+TEST_F(VerifyTest, JobWithProblemsSelectsTheFirstAndNextProblemVisitsEachOnceInOrder) {
   temp.WriteFile("other/plain", "abc");
   AddPath(temp.path() + "other/plain");
   ASSERT_TRUE(VerifyWithList(WriteSha256List()));  // good, bad, gone
@@ -266,11 +277,90 @@ TEST_F(VerifyTest, JobWithProblemsSelectsTheFirstAndNextProblemWalksThemAll) {
     EXPECT_TRUE(platform::IsMenuItemEnabled(MainWindow, MenuNextProblem));
     DispatchEvent({platform::EventKind::Menu, MainWindow, MenuNextProblem, {}});
   };
-  next();
-  EXPECT_EQ(selected(), std::vector<int>{3});  // gone
-  next();
-  EXPECT_EQ(selected(), std::vector<int>{2});
+  const std::vector<int> visits[] = {{2}, {3}, {2}, {3}};  // bad, gone, round again
+  for (const std::vector<int>& visit : visits) {
+    next();
+    EXPECT_EQ(selected(), visit);
+  }
   EXPECT_TRUE(platform::IsControlEnabled(MainWindow, DeleteButton));
+}
+
+// Once the user has moved elsewhere, "Next problem" goes on from where the selection is.
+TEST_F(VerifyTest, NextProblemAfterTheUserMovedStartsFromTheSelection) {
+  ASSERT_TRUE(VerifyWithList(WriteSha256List()));  // good, bad, gone
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  platform::ListSelectOnly(MainWindow, FileList, 0);
+  platform::FlushPendingUpdates();
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuNextProblem, {}});
+  EXPECT_EQ(platform::ListSelectedRows(MainWindow, FileList), std::vector<int>{1});
+  platform::ListSelectOnly(MainWindow, FileList, 1);
+  platform::FlushPendingUpdates();
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuNextProblem, {}});
+  EXPECT_EQ(platform::ListSelectedRows(MainWindow, FileList), std::vector<int>{2});
+}
+
+// The summary of a check names the files that differ or failed, in list order, five at most and
+// then how many more; a row a cancelled job never reached is no problem.
+TEST_F(VerifyTest, SummaryNamesTheFilesThatDifferOrFailedFiveAtMost) {
+  const struct {
+    const char* name;
+    const char* rows;  // per row: m matches, d differs, f failed, q never reached
+    const char16_t* lines;
+  } cases[] = {
+      {"no problem", "mmq", u""},
+      {"one file differs", "mdm", u"\\nDiffers: f1"},
+      {"five problems", "dfddd",
+       u"\\nDiffers: f0\\nFailed: f1\\nDiffers: f2\\nDiffers: f3\\nDiffers: f4"},
+      {"six problems", "ddddfmd",
+       u"\\nDiffers: f0\\nDiffers: f1\\nDiffers: f2\\nDiffers: f3\\nFailed: f4"
+       u"\\n\u2026 and 1 more"},
+  };
+  UseEnglishProblemLines();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRows();
+    const std::string rows = c.rows;
+    for (size_t at = 0; at < rows.size(); ++at) {
+      const int row = static_cast<int>(at);
+      AddRow(temp.path() + "dl/f" + std::to_string(at));
+      SetExpectedChecksumText(row, u"0a1b2c3d");
+      if (rows[at] == 'm' || rows[at] == 'd')
+        SetComputedChecksumText(row, rows[at] == 'm' ? u"0a1b2c3d" : u"ffff0000");
+      else if (rows[at] == 'f')
+        SetRowFailed(row, {DigestFailure::Missing, 0});
+    }
+    EXPECT_EQ(ProblemFilesSummaryLines(), c.lines);
+  }
+}
+
+TEST_F(VerifyTest, SummaryOfACheckEndsWithTheFilesThatDifferOrFailed) {
+  UseEnglishProblemLines();
+  ASSERT_TRUE(VerifyWithList(WriteSha256List()));  // good, bad, gone
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  EXPECT_TRUE(LastDialog().ends_with(u"\\nDiffers: bad\\nFailed: gone"))
+      << platform::Utf16ToUtf8(LastDialog());
+}
+
+// Details shows a keyboard user what the row's tool tip shows: path, state, the values.
+TEST_F(VerifyTest, DetailsShowTheSelectedRowsStateAndValues) {
+  ASSERT_TRUE(VerifyWithList(WriteSha256List()));  // good, bad, gone
+  ScriptMessageDialogAnswers({0});
+  RunJob();
+  ClearShownMessageDialogs();
+  DispatchEvent({platform::EventKind::Custom, MainWindow, EventListMenuOpening, {}});
+  EXPECT_TRUE(platform::IsMenuItemEnabled(MainWindow, MenuDetails));
+  ScriptMessageDialogAnswers({0});
+  DispatchEvent({platform::EventKind::Menu, MainWindow, MenuDetails, {}});
+  const std::u16string shown = LastDialog();
+  EXPECT_TRUE(shown.starts_with(
+      platform::Utf8ToUtf16(temp.path()) + u"dl/bad\\n" + FixtureText(u"tAccDIFFERS") + u"\\n" +
+      FixtureText(u"tInfoEXPECTED") + u" " + platform::Utf8ToUtf16(kWrongSha256)))
+      << platform::Utf16ToUtf8(shown);
+  EXPECT_NE(
+      shown.find(u"\\n" + FixtureText(u"tInfoCOMPUTED") + u" " + platform::Utf8ToUtf16(kSha256Abc)),
+      std::u16string::npos);
 }
 
 TEST_F(VerifyTest, JobWithoutProblemsLeavesTheSelectionAsEver) {
@@ -529,7 +619,7 @@ TEST_F(VerifyTest, EveryClaimOfEveryListCountsWithItsOwnAlgorithm) {
               BaseSummary(c.rows.size() == 1 ? u"1\\1" : u"2\\2", u"0") + u"\\n" +
                   FixtureText(u"tInfoVERIFIED") + u"\t" + platform::NumberToUtf16(matched) + u" " +
                   FixtureText(u"tInfoMATCH") + u", " + platform::NumberToUtf16(differing) + u" " +
-                  FixtureText(u"tInfoDIFFER"));
+                  FixtureText(u"tInfoDIFFER") + (differing > 0 ? u"\\n<tInfoDIFFERSFILE>" : u""));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "list/rows.h"
 #include "main/event_loop.h"
 #include "main/language_switching.h"
+#include "os/text.h"
 #include "testing/accessibility_readback.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
@@ -203,7 +204,10 @@ const RowCase kRows[] = {
 
 class RowStateTextTest : public MainWindowTest, public testing::WithParamInterface<RowCase> {};
 
-TEST_P(RowStateTextTest, EveryCellOfTheRowSpeaksItsState) {
+// The row's first cell (the one that takes the focus) is named by the path and describes the
+// state first, the values after it, once; the checksum cell reads the checksum (or, without one,
+// the state) and repeats nothing.
+TEST_P(RowStateTextTest, RowSaysItsStateFirstAndOnce) {
   StartIn(u"de_DE");
   const RowCase& row = GetParam();
   BeginAddingRows(1);
@@ -216,16 +220,23 @@ TEST_P(RowStateTextTest, EveryCellOfTheRowSpeaksItsState) {
   if (row.computed != nullptr)
     SetComputedChecksumText(0, row.computed);
   platform::FlushPendingUpdates();
-  for (int column = 0; column < 2; ++column) {
-    const std::u16string description =
-        platform::ListCellAccessibleDescription(MainWindow, FileList, 0, column);
-    EXPECT_EQ(description.rfind(LookupText(row.stateKey), 0), 0u) << "column " << column;
-    if (row.mentionsExpected) {
-      EXPECT_NE(description.find(row.expected), std::u16string::npos) << "column " << column;
-    }
-    EXPECT_FALSE(platform::ListCellAccessibleName(MainWindow, FileList, 0, column).empty());
+  const std::u16string description =
+      platform::ListCellAccessibleDescription(MainWindow, FileList, 0, 0);
+  const std::u16string state = LookupText(row.stateKey);
+  EXPECT_EQ(description.rfind(state, 0), 0u);
+  EXPECT_EQ(description.find(state, 1), std::u16string::npos);  // said once
+  if (row.mentionsExpected) {
+    const size_t at = description.find(row.expected);
+    EXPECT_NE(at, std::u16string::npos);
+    EXPECT_EQ(description.find(row.expected, at + 1), std::u16string::npos);
   }
   EXPECT_EQ(platform::ListCellAccessibleName(MainWindow, FileList, 0, 0), u"/tmp/a11y/file.bin");
+  EXPECT_EQ(platform::ListCellAccessibleDescription(MainWindow, FileList, 0, 1), u"");
+  const std::u16string checksumName = platform::ListCellAccessibleName(MainWindow, FileList, 0, 1);
+  if (row.computed != nullptr && row.computed[0] != u'\0')
+    EXPECT_EQ(checksumName, row.computed);
+  else
+    EXPECT_EQ(checksumName.rfind(state, 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, RowStateTextTest, testing::ValuesIn(kRows), CaseName());
@@ -376,6 +387,41 @@ TEST_F(AccessibilityBehaviourTest, FocusedEmptyListIsRingedAtThreeToOne) {
   EXPECT_GE(ringedPixels(), 3);
   platform::SetKeyboardFocus(MainWindow, SourceField);
   EXPECT_EQ(ringedPixels(), 0);
+}
+
+// What a mouse user reads by hovering reaches a keyboard user too: the row that has the focus
+// when the list is entered shows its tool tip; a row with nothing to add to its path shows none.
+TEST_F(AccessibilityBehaviourTest, KeyboardFocusOnARowShowsItsNoteWithoutTheMouse) {
+  StartIn(u"en_GB");
+  BeginAddingRows(2);
+  AddRow("/tmp/a11y/plain.bin");
+  AddRow("/tmp/a11y/beta.iso");
+  EndAddingRows();
+  SetComputedChecksumText(0, kCrcA);
+  SetExpectedChecksumText(1, kCrcB);
+  SetComputedChecksumText(1, kCrcA);
+  const struct {
+    const char* name;
+    int row;
+    bool shows;
+  } cases[] = {{"a row without a note", 0, false}, {"a differing row", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::SetFocus(MainWindow, SourceField);
+    platform::ListSelectOnly(MainWindow, FileList, c.row);
+    platform::FlushPendingUpdates();
+    platform::SetKeyboardFocus(MainWindow, FileList);
+    // The tip comes once the focus change is over.
+    if (c.shows) {
+      EXPECT_TRUE(RunEventsUntil([] { return !platform::ShownToolTip().empty(); }, 10));
+      const std::u16string tip = platform::ShownToolTip();
+      EXPECT_NE(tip.find(kCrcB), std::u16string::npos) << platform::Utf16ToUtf8(tip);
+      EXPECT_NE(tip.find(kCrcA), std::u16string::npos);
+    } else {
+      platform::ProcessPendingWork();
+      EXPECT_EQ(platform::ShownToolTip(), u"");
+    }
+  }
 }
 
 TEST_F(AccessibilityBehaviourTest, FocusReturnsToTheOpenerWhenAMessageCloses) {
