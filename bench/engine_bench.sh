@@ -379,13 +379,13 @@ if wants list; then
   IFS=',' read -r -a counts <<<"$list_lines"
   for count in "${counts[@]}"; do
     forms=(sfv)
-    # 75 bytes a line: a SHA-256 list of more than ~1.7 million lines is above the 128 MiB limit.
-    if [ $((count * 75)) -le $((128 * 1024 * 1024)) ]; then forms=(sha256 sfv); fi
+    # 77 bytes a line: a SHA-256 list of more than ~1.7 million lines is above the 128 MiB limit.
+    if [ $((count * 77)) -le $((128 * 1024 * 1024)) ]; then forms=(sha256 sfv); fi
     for form in "${forms[@]}"; do
       list="$data/list/$count.$form"
       case "$form" in
-        sha256) seq -f 'f%08g' 1 "$count" | awk -v h="$empty_sha256" '{ print h "  " $0 }' >"$list" ;;
-        sfv) seq -f 'f%08g' 1 "$count" | awk '{ print $0 " 00000000" }' >"$list" ;;
+        sha256) seq -f 'f%09.0f' 1 "$count" | awk -v h="$empty_sha256" '{ print h "  " $0 }' >"$list" ;;
+        sfv) seq -f 'f%09.0f' 1 "$count" | awk '{ print $0 " 00000000" }' >"$list" ;;
       esac
       line=$("${on_display[@]}" "$job_bench" "$list" 3 256 --verify --no-job 2>/dev/null | tail -n1)
       echo "window (${on_display[*]:-offscreen}): $line"
