@@ -8,7 +8,7 @@
 #   bench/engine_bench.sh [--repeat N] [--small-files N] [--medium-files N] [--big-mib N]
 #                         [--empty-files N] [--window-files N] [--cli PATH]
 #                         [--job-bench PATH] [--checksum-bench PATH] [--jobs N]
-#                         [--only PARTS]
+#                         [--list-lines N,N...] [--only PARTS]
 #
 #   --repeat N        runs of every timed command; the best (shortest) counts. Default 3.
 #   --small-files N   number of 1 KiB files. Default 20000.
@@ -22,8 +22,9 @@
 #   --checksum-bench PATH  the checksum_bench of the several-digests part (default:
 #                     build-release/bin/checksum_bench, built here).
 #   --jobs N          -j for sumvane-cli; default: the number of cores.
+#   --list-lines N,N  line counts of the list part. Default 1000000,6000000.
 #   --only PARTS      comma-separated parts to run: ratios (small and medium files), window,
-#                     big, several, empty, intake, probe. Default: all. A quick smoke run: --only
+#                     big, several, empty, intake, probe, list. Default: all. A quick smoke run: --only
 #                     empty,intake,probe --empty-files 20000 --big-mib 64.
 #
 # Cases:
@@ -49,6 +50,14 @@
 #                                  ms) and the longest command of the loop in that time, the
 #                                  time to the first row shown and to the last, beside
 #                                  `ls` listing the same folder sorted; under Xvfb when it is there
+#   list                           a checksum list taken as "--verify LIST" does, through the
+#                                  window's loop (no job): the longest an event waited for the
+#                                  window (<= 100 ms), the time until every row is in and the
+#                                  peak memory per row, beside `sha256sum -c` on the same list
+#                                  (names of missing files, so both read and parse the list and
+#                                  look each name up). A SHA-256 list of each count that fits
+#                                  the window's 128 MiB limit on lists, and an SFV list of each
+#                                  count (no GNU tool reads SFV: beside sumvane-cli -c)
 #   probe                          how long an event waits for the window during a job over the
 #                                  small files and over the big file (SHA3-512), beside the same
 #                                  with no job: median, 99th percentile and maximum, in ms
@@ -67,7 +76,8 @@ cli=""
 job_bench=""
 checksum_bench=""
 jobs=$(nproc)
-only="ratios,window,big,several,empty,intake,probe"
+list_lines="1000000,6000000"
+only="ratios,window,big,several,empty,intake,probe,list"
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
@@ -80,6 +90,7 @@ while [ $# -gt 0 ]; do
     --job-bench) job_bench="$2"; shift 2 ;;
     --checksum-bench) checksum_bench="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --list-lines) list_lines="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -351,6 +362,51 @@ if wants intake && [ "$empty_files" -gt 0 ]; then
   printf '%-34s ls lists the folder sorted in %s s: first row at %s x, all rows at %s x that\n' \
     "" "$best_ls" "$(ratio "$(awk -v m="$best_first" 'BEGIN { print m / 1000 }')" "$best_ls")" \
     "$(ratio "$best_all" "$best_ls")"
+fi
+
+if wants list; then
+  step "checksum lists taken by the window (--verify), beside the command-line tools"
+  mkdir "$data/list"
+  # Peak memory in KiB and wall-clock seconds of a command, whatever its exit status.
+  time_and_peak() {
+    /usr/bin/time -o "$data/time.out" -f '%e %M' "$@" >/dev/null 2>&1 || true
+    tail -n1 "$data/time.out"
+  }
+  empty_sha256=$(sha256sum </dev/null | cut -d' ' -f1)
+  cli_path="$(realpath "$cli")"  # the lists are checked from their own folder
+  base=$("${on_display[@]}" "$job_bench" "$data/list" 3 256 --no-job 2>/dev/null | tail -n1 |
+    sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p')
+  IFS=',' read -r -a counts <<<"$list_lines"
+  for count in "${counts[@]}"; do
+    forms=(sfv)
+    # 77 bytes a line: a SHA-256 list of more than ~1.7 million lines is above the 128 MiB limit.
+    if [ $((count * 77)) -le $((128 * 1024 * 1024)) ]; then forms=(sha256 sfv); fi
+    for form in "${forms[@]}"; do
+      list="$data/list/$count.$form"
+      case "$form" in
+        sha256) seq -f 'f%09.0f' 1 "$count" | awk -v h="$empty_sha256" '{ print h "  " $0 }' >"$list" ;;
+        sfv) seq -f 'f%09.0f' 1 "$count" | awk '{ print $0 " 00000000" }' >"$list" ;;
+      esac
+      line=$("${on_display[@]}" "$job_bench" "$list" 3 256 --verify --no-job 2>/dev/null | tail -n1)
+      echo "window (${on_display[*]:-offscreen}): $line"
+      wait_ms=$(sed -n 's/.*intake_wait_ms=\([0-9.]*\).*/\1/p' <<<"$line")
+      rss=$(sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p' <<<"$line")
+      verdict="ok"
+      if ! at_most "${wait_ms:-999999}" 100; then verdict="ABOVE 100"; shortfalls=$((shortfalls + 1)); fi
+      printf '%-34s longest wait %s ms (target <= 100 ms: %s), rows in after %s s, peak %s MiB, %s bytes per row above an empty window\n' \
+        "window --verify $count $form" "${wait_ms:-?}" "$verdict" \
+        "$(sed -n 's/.* intake=\([0-9.]*\).*/\1/p' <<<"$line")" "$(( ${rss:-0} / 1024 ))" \
+        "$(awk -v p="${rss:-0}" -v b="${base:-0}" -v n="$count" 'BEGIN { printf "%.0f", (p - b) * 1024 / n }')"
+      read -r ref_s ref_kib <<<"$(cd "$data/list" && time_and_peak sha256sum -c --status "$list")"
+      read -r cli_s cli_kib <<<"$(cd "$data/list" && time_and_peak "$cli_path" -c --status "$list")"
+      if [ "$form" = sha256 ]; then
+        printf '%-34s sha256sum -c %s s, peak %s MiB; sumvane-cli -c %s s, peak %s MiB\n' "" \
+          "$ref_s" "$(( ref_kib / 1024 ))" "$cli_s" "$(( cli_kib / 1024 ))"
+      else
+        printf '%-34s sumvane-cli -c %s s, peak %s MiB\n' "" "$cli_s" "$(( cli_kib / 1024 ))"
+      fi
+    done
+  done
 fi
 
 if wants probe; then

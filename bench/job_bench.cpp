@@ -13,6 +13,9 @@
 //             probes posted meanwhile: the longest an event waited for the window while the rows
 //             came in, the time until the first row was shown and until the last one was.
 //   --no-job  ends after the intake (with --drop: the intake's figures alone).
+//   --verify  the path is a checksum list, taken as "--verify LIST" on the command line does,
+//             through the window's loop, with probes posted meanwhile: the longest an event
+//             waited for the window until every row was in, and the peak memory.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "dialogs/message_dialog.h"
 #include "list/intake.h"
 #include "list/rows.h"
+#include "list/verify.h"
 #include "main/event_loop.h"
 #include "main/main_window.h"
 #include "main/startup.h"
@@ -170,6 +174,33 @@ std::string DropAndWait(const std::string& path, int expected, Probe& probe) {
   return text;
 }
 
+// Takes the checksum list at `path` as the command line's --verify does, in a step of the
+// window's loop, and runs the loop until its rows are in, probes answered meanwhile.
+// " intake_wait_ms=<longest wait of a probe> intake_step_ms=<longest command>".
+std::string VerifyAndWait(const std::string& path, Probe& probe) {
+  probe.Start();
+  AppState.CommandLineVerifyList = path;
+  const auto start = Clock::now();
+  VerifyStartupList();
+  double longestStepMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  while (IntakeRunning() || probe.waiting) {
+    const platform::Event event = platform::WaitEvent();
+    if (probe.Take(event))
+      continue;
+    const auto stepStart = Clock::now();
+    DispatchEvent(event);
+    longestStepMs = std::max(
+        longestStepMs, std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
+  }
+  probe.Stop();
+  const std::vector<double>& waits = probe.jobMs;
+  char text[128];
+  std::snprintf(text, sizeof text, " intake_wait_ms=%.1f intake_step_ms=%.1f intake_probes=%zu",
+                waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()), longestStepMs,
+                waits.size());
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,16 +208,18 @@ int main(int argc, char** argv) {
   bool scrolling = false;
   bool dropping = false;
   bool noJob = false;
+  bool verifying = false;
   for (int arg = 4; arg < argc; ++arg) {
     probing |= std::strcmp(argv[arg], "--probe") == 0;
     scrolling |= std::strcmp(argv[arg], "--scroll") == 0;
     dropping |= std::strcmp(argv[arg], "--drop") == 0;
     noJob |= std::strcmp(argv[arg], "--no-job") == 0;
+    verifying |= std::strcmp(argv[arg], "--verify") == 0;
   }
   if (argc < 4) {
     std::fprintf(stderr,
                  "usage: job_bench <folder> <algorithm 0-4> <bits> [--probe] [--scroll] "
-                 "[--drop] [--no-job]\n");
+                 "[--drop] [--no-job] [--verify]\n");
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -202,7 +235,12 @@ int main(int argc, char** argv) {
   std::string dropped;
   const int expectedRows = dropping ? RowsToExpect(argv[1]) : 0;
   const auto intakeStart = std::chrono::steady_clock::now();
-  if (dropping) {
+  if (verifying) {
+    platform::ShowWindow(MainWindow);
+    ScriptMessageDialogAnswers({0, 0, 0});  // notices of a damaged or unsigned list
+    Probe intakeProbe;
+    dropped = VerifyAndWait(argv[1], intakeProbe);
+  } else if (dropping) {
     platform::ShowWindow(MainWindow);
     Probe intakeProbe;
     dropped = DropAndWait(argv[1], expectedRows, intakeProbe);
@@ -216,7 +254,10 @@ int main(int argc, char** argv) {
   platform::ShowWindow(MainWindow);
   const int rows = RowCount();
   if (noJob) {
-    std::printf("rows=%d intake=%.3f%s\n", rows, intake.count(), dropped.c_str());
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("rows=%d intake=%.3f maxrss_kib=%ld%s\n", rows, intake.count(), usage.ru_maxrss,
+                dropped.c_str());
     platform::EndProcess(0);
   }
   const int64_t repaintsBefore = platform::ListRepaintCount();

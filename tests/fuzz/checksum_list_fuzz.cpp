@@ -2,11 +2,15 @@
 // length in lower-case hex, and what was read must come back unchanged from our writer. Read
 // with every algorithm, the same bytes give the same lines: those of the first algorithm and
 // those of the others, each entry with a checksum of its own algorithm's length, and a value
-// whose algorithm only its length tells among the algorithms of that length.
+// whose algorithm only its length tells among the algorithms of that length. Read in blocks as a
+// file or a pipe gives them, the bytes give the same lines as read whole, and the reader never
+// holds more of a line than the longest valid one.
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +63,35 @@ void RequireEveryAlgorithmReading(const ChecksumList& one, const ChecksumList& e
   Require(matched == one.entries.size());
 }
 
+// The list read in blocks of `block` bytes against the list read whole.
+void RequireSameLinesInBlocks(std::string_view bytes, const char* listName, Algorithm wanted,
+                              size_t block, const ChecksumList& whole) {
+  ListLineReader reader = StartListReading(listName, "/folder/", wanted);
+  ListEntry entry;
+  size_t entries = 0;
+  int64_t malformed = 0;
+  const auto take = [&](ListLineKind kind) {
+    if (kind == ListLineKind::Entry) {
+      Require(entries < whole.entries.size());
+      Require(entry.path == whole.entries[entries].path);
+      Require(entry.line == whole.entries[entries].line);
+      ++entries;
+    } else if (kind == ListLineKind::Malformed) {
+      ++malformed;
+    }
+  };
+  for (size_t at = 0; at < bytes.size(); at += block) {
+    std::string_view part = bytes.substr(at, block);
+    while (const std::optional<ListLineKind> kind = NextListLine(reader, part, entry))
+      take(*kind);
+    Require(reader.unfinishedLine.size() <= kMaxListLineBytes);
+  }
+  if (const std::optional<ListLineKind> kind = LastListLine(reader, entry))
+    take(*kind);
+  Require(entries == whole.entries.size());
+  Require(malformed == whole.malformedCount);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ChecksumList list = ParseChecksumList(bytes, listName, "/folder/", wanted);
   Require(list.malformedLines.size() <= kMaxListedMalformedLines);
   Require(static_cast<int64_t>(list.malformedLines.size()) <= list.malformedCount);
+  RequireSameLinesInBlocks(bytes, listName, wanted, 1 + (selector >> 1) % 61, list);
   if (wanted == Algorithm::None)
     RequireEveryAlgorithmReading(
         list, ParseChecksumList(bytes, listName, "/folder/", Algorithm::None, false, true));
@@ -86,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ListRow> rows;
   for (const ListEntry& entry : list.entries) {
     Require(!entry.name.empty() && entry.line >= 1);
+    // A name no file can have may not fit a line once escaped: nothing to write back.
+    if (entry.name.size() >= PATH_MAX)
+      return 0;
     Require(entry.checksum.size() == static_cast<size_t>(info->hexDigits));
     Require(IsLowerHex(entry.checksum));
     rows.push_back({entry.path, entry.checksum});

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/text.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
 #include "widgets/controls.h"
@@ -44,6 +45,9 @@ class TestRows : public platform::ListSource {
     return static_cast<int>(rows_.size());
   }
   std::string RowPath(int row) const override { return At(row).path; }
+  std::u16string RowShownPath(int row) const override {
+    return platform::Utf8ToUtf16(At(row).path);
+  }
   std::u16string RowChecksum(int row) const override { return At(row).checksum; }
   int RowImage(int row) const override { return At(row).image; }
   std::u16string RowNote(int row) const override { return At(row).note; }

@@ -98,10 +98,9 @@ struct SaveFailureNotice {
 };
 SaveFailureNotice SaveFailure(const std::string& name, const platform::FileWriteResult& written) {
   if (written.outcome == platform::FileWriteOutcome::Damaged)
-    return {LookupTextFilled(u"tReqSAVEDAMAGED", {platform::Utf8ToUtf16(name)}), kLongNotice};
+    return {LookupTextFilled(u"tReqSAVEDAMAGED", {ShownPath(name)}), kLongNotice};
   if (!written.refusedLink.empty())
-    return {LookupTextFilled(u"tReqSAVELINK", {platform::Utf8ToUtf16(written.refusedLink)}),
-            kLongNotice};
+    return {LookupTextFilled(u"tReqSAVELINK", {ShownPath(written.refusedLink)}), kLongNotice};
   return {LookupText(u"tReqSAVEERROR"), std::nullopt};
 }
 
@@ -195,6 +194,5 @@ void ReportInterruptedSave() {
   if (!numbered || lineEnd == std::string::npos || lineEnd + 1 == text->size())
     return;
   const std::string file = text->substr(lineEnd + 1);
-  ShowWarningNotice(LookupTextFilled(u"tReqSAVEINTERRUPTED", {platform::Utf8ToUtf16(file)}),
-                    kLongNotice);
+  ShowWarningNotice(LookupTextFilled(u"tReqSAVEINTERRUPTED", {ShownPath(file)}), kLongNotice);
 }

@@ -6,10 +6,15 @@
 #include <mutex>
 #include <utility>
 
+#include "checksum/path_text.h"
 #include "language/string_table.h"
 #include "os/text.h"
 #include "state/ids.h"
 #include "widgets/file_list.h"
+
+std::u16string ShownPath(std::string_view path) {
+  return WithDirectionControlsShown(platform::Utf8ToUtf16(path));
+}
 
 namespace {
 
@@ -170,7 +175,7 @@ std::u16string SourceOfClaim(const StoredExpectation& claim, const std::string& 
     return LookupText(u"tInfoCLAIMPASTED");
   const std::string name = list.substr(list.rfind('/') + 1);
   return LookupTextFilled(u"tInfoCLAIMLINE",
-                          {platform::Utf8ToUtf16(name), platform::NumberToUtf16(claim.line)});
+                          {ShownPath(name), platform::NumberToUtf16(claim.line)});
 }
 
 std::u16string ShownName(Algorithm algorithm) {
@@ -251,6 +256,7 @@ class RowStore : public platform::ListSource {
     const Row* at = Find(row);
     return at != nullptr ? std::string(at->path.get(), at->pathSize) : std::string();
   }
+  std::u16string RowShownPath(int row) const override { return ShownPath(RowPath(row)); }
   std::u16string RowChecksum(int row) const override {
     std::optional<Digest> digest;
     {
@@ -504,6 +510,10 @@ std::string RowPath(int row) {
 
 std::u16string RowPathText(int row) {
   return platform::Utf8ToUtf16(g_rows.RowPath(row));
+}
+
+std::u16string RowShownPath(int row) {
+  return ShownPath(g_rows.RowPath(row));
 }
 
 bool RowListedAsRegularFile(int row) {

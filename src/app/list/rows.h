@@ -32,6 +32,11 @@ struct RowFailure {
   int error = 0;  // errno of an Unreadable failure
 };
 
+// A native path as the list, tool tips and notices show it: its UTF-8 text (U+FFFD for other
+// bytes) with direction controls made visible (WithDirectionControlsShown), so that a name cannot
+// disguise itself. Never for what is saved, exported or copied.
+std::u16string ShownPath(std::string_view path);
+
 // Main thread: the list shows these rows from now on (once, as the main window is made).
 void ShowRowsInFileList();
 
@@ -50,8 +55,12 @@ void ResetRowsForJob();
 // Any thread.
 int RowCount();
 std::string RowPath(int row);
-// The path as the list shows it (U+FFFD for bytes that are not UTF-8).
+// The path's text as export and the clipboard give it: its characters as they are (U+FFFD for
+// bytes that are not UTF-8).
 std::u16string RowPathText(int row);
+// The path as the list, its tool tips and the notices show it: RowPathText with direction
+// controls made visible (ShownPath).
+std::u16string RowShownPath(int row);
 bool RowListedAsRegularFile(int row);
 RowState RowStateOf(int row);
 // The digest the list shows (the algorithm the job was started with).

@@ -300,7 +300,7 @@ std::u16string EachSignatureLines(std::span<const SignatureCheck> each) {
   for (const SignatureCheck& check : each) {
     const std::string shown =
         oneFolder ? check.signaturePath.substr(folder.size()) : check.signaturePath;
-    lines += u"\\n" + platform::Utf8ToUtf16(shown) + u"\t" + VerdictWords(check);
+    lines += u"\\n" + ShownPath(shown) + u"\t" + VerdictWords(check);
   }
   return lines;
 }
@@ -461,7 +461,7 @@ bool VerifyWithList(const std::string& listPath) {
     return false;
   }
   const char16_t* reason = ReasonListCannotBeRead(listPath);
-  const std::u16string name = platform::Utf8ToUtf16(listPath.substr(FolderPart(listPath).size()));
+  const std::u16string name = ShownPath(listPath.substr(FolderPart(listPath).size()));
   std::optional<ChecksumList> list;
   SignedList checkedList;
   if (reason == nullptr) {
@@ -601,7 +601,7 @@ void CompareWithChecksum() {
   for (size_t i = 0; i < matching.size(); ++i) {
     platform::ListSetSelected(MainWindow, FileList, matching[i], true);
     if (i < kNamesShown) {
-      const std::u16string path = RowPathText(matching[i]);
+      const std::u16string path = RowShownPath(matching[i]);
       names += u"\\n" + path.substr(FolderPart(path).size());
     }
   }

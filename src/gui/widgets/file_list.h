@@ -21,6 +21,9 @@ class ListSource {
  public:
   virtual int RowCount() const = 0;
   virtual std::string RowPath(int row) const = 0;
+  // The path as column 0, its tool tip and screen readers show it (direction controls made
+  // visible); the native bytes stay RowPath's.
+  virtual std::u16string RowShownPath(int row) const = 0;
   virtual std::u16string RowChecksum(int row) const = 0;
   virtual int RowImage(int row) const = 0;  // -1: none
   // A note on the whole row, shown in its tool tip; empty: none.

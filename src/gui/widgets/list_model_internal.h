@@ -209,10 +209,8 @@ class FileListModel : public QAbstractTableModel {
   }
 
   QString CellText(int row, int column) const {
-    if (column == 0) {
-      const std::string path = source_->RowPath(row);
-      return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    }
+    if (column == 0)
+      return ToQString(source_->RowShownPath(row));
     return ToQString(source_->RowChecksum(row));
   }
   static QIcon RowIcon(int image);

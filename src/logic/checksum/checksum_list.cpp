@@ -25,6 +25,15 @@ constexpr TagAlias kTagAliases[] = {
     {"XXH3-128", Algorithm::Xxh3_128},
 };
 
+constexpr bool AliasesFitLongestTag() {
+  for (const TagAlias& alias : kTagAliases) {
+    if (std::string_view(alias.tag).size() > kLongestListTag)
+      return false;
+  }
+  return true;
+}
+static_assert(AliasesFitLongestTag(), "kMaxListLineBytes must allow every tag");
+
 // File name extensions (and "…SUMS" prefixes) that other tools use beside our names.
 constexpr TagAlias kNameAliases[] = {
     {"sfv", Algorithm::Crc32},
@@ -394,7 +403,10 @@ ListLineReader StartListReading(std::string_view listFileName, std::string_view 
 
 ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (++reader.lineNumber == 1 && !reader.onlyGnuForms &&
+  ++reader.lineNumber;
+  if (line.size() > kMaxListLineBytes)
+    return ListLineKind::Malformed;
+  if (reader.lineNumber == 1 && !reader.onlyGnuForms &&
       line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     line.remove_prefix(kByteOrderMark.size());
   if (!line.empty() && line.back() == '\r')  // lists written on Windows
@@ -433,12 +445,55 @@ ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEnt
   return ListLineKind::Entry;
 }
 
+std::optional<ListLineKind> NextListLine(ListLineReader& reader, std::string_view& bytes,
+                                         ListEntry& entry) {
+  while (!bytes.empty()) {
+    const size_t lineFeed = bytes.find('\n');
+    const size_t taken = lineFeed == std::string_view::npos ? bytes.size() : lineFeed;
+    if (reader.skippingLongLine) {
+      bytes.remove_prefix(lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1);
+      reader.skippingLongLine = lineFeed == std::string_view::npos;
+      continue;
+    }
+    if (reader.unfinishedLine.size() + taken > kMaxListLineBytes) {
+      reader.unfinishedLine.clear();
+      reader.unfinishedLine.shrink_to_fit();
+      reader.skippingLongLine = true;
+      ++reader.lineNumber;
+      return ListLineKind::Malformed;
+    }
+    if (lineFeed == std::string_view::npos) {
+      reader.unfinishedLine.append(bytes);
+      bytes = {};
+      return std::nullopt;
+    }
+    const std::string_view piece = bytes.substr(0, lineFeed);
+    bytes.remove_prefix(lineFeed + 1);
+    // A line that lies whole in the block is read where it is.
+    if (reader.unfinishedLine.empty())
+      return ReadListLine(reader, piece, entry);
+    reader.unfinishedLine.append(piece);
+    const std::string line = std::move(reader.unfinishedLine);
+    reader.unfinishedLine.clear();
+    return ReadListLine(reader, line, entry);
+  }
+  return std::nullopt;
+}
+
+std::optional<ListLineKind> LastListLine(ListLineReader& reader, ListEntry& entry) {
+  if (reader.skippingLongLine || reader.unfinishedLine.empty())
+    return std::nullopt;
+  const std::string line = std::move(reader.unfinishedLine);
+  reader.unfinishedLine.clear();
+  return ReadListLine(reader, line, entry);
+}
+
 namespace {
 
-// Reads one line into `list`.
-void TakeLine(ListLineReader& reader, std::string_view line, ChecksumList& list) {
-  ListEntry entry;
-  switch (ReadListLine(reader, line, entry)) {
+// Records one line read into `list`.
+void TakeLine(const ListLineReader& reader, ListLineKind kind, ListEntry& entry,
+              ChecksumList& list) {
+  switch (kind) {
     case ListLineKind::Skipped:
       break;
     case ListLineKind::Entry:
@@ -465,35 +520,15 @@ ChecksumList ParseChecksumList(std::string_view bytes, std::string_view listFile
   ChecksumList list;
   ListLineReader reader =
       StartListReading(listFileName, listFolder, wanted, onlyGnuForms, everyAlgorithm);
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos)
-      end = bytes.size();
-    TakeLine(reader, bytes.substr(start, end - start), list);
-    start = end + 1;
-  }
+  ListEntry entry;
+  while (const std::optional<ListLineKind> kind = NextListLine(reader, bytes, entry))
+    TakeLine(reader, *kind, entry, list);
+  if (const std::optional<ListLineKind> kind = LastListLine(reader, entry))
+    TakeLine(reader, *kind, entry, list);
   list.algorithm = reader.algorithm;
   list.algorithmFromLength = reader.algorithmFromLength;
   return list;
 }
-
-namespace {
-
-// Takes the lines of `text` that are complete, leaving the unfinished last one in it. Its first
-// `searched` bytes are known to hold no line feed, so a long line is not searched again and again.
-void TakeCompleteLines(std::string& text, size_t searched, ListLineReader& reader,
-                       ChecksumList& list) {
-  size_t start = 0;
-  for (size_t end = text.find('\n', searched); end != std::string::npos;
-       end = text.find('\n', start)) {
-    TakeLine(reader, std::string_view(text).substr(start, end - start), list);
-    start = end + 1;
-  }
-  text.erase(0, start);
-}
-
-}  // namespace
 
 std::optional<ChecksumList> ReadChecksumList(const std::string& path, Algorithm wanted) {
   // Read a block at a time: the list costs the memory of its entries, not of its text as well.
@@ -505,7 +540,7 @@ std::optional<ChecksumList> ReadChecksumList(const std::string& path, Algorithm 
       slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
   ChecksumList list;
   ListLineReader reader = StartListReading(path, folder, wanted);
-  std::string pending;
+  ListEntry entry;
   size_t total = 0;
   char block[65536];
   bool good = static_cast<uint64_t>(std::max<off_t>(file.info.st_size, 0)) <= kMaxChecksumListBytes;
@@ -519,15 +554,15 @@ std::optional<ChecksumList> ReadChecksumList(const std::string& path, Algorithm 
     }
     total += static_cast<size_t>(got);
     good = total <= kMaxChecksumListBytes;
-    const size_t searched = pending.size();
-    pending.append(block, static_cast<size_t>(got));
-    TakeCompleteLines(pending, searched, reader, list);
+    std::string_view bytes(block, static_cast<size_t>(got));
+    while (const std::optional<ListLineKind> kind = NextListLine(reader, bytes, entry))
+      TakeLine(reader, *kind, entry, list);
   }
   close(file.fd);
   if (!good)
     return std::nullopt;
-  if (!pending.empty())
-    TakeLine(reader, pending, list);
+  if (const std::optional<ListLineKind> kind = LastListLine(reader, entry))
+    TakeLine(reader, *kind, entry, list);
   list.algorithm = reader.algorithm;
   list.algorithmFromLength = reader.algorithmFromLength;
   return list;

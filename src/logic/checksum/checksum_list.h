@@ -3,6 +3,7 @@
 // check them. Pure logic on native byte strings; reading a list from disk is the one file access.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,18 @@ struct ChecksumList {
 constexpr size_t kMaxChecksumListBytes = 128u << 20;
 constexpr size_t kMaxListedMalformedLines = 1000;
 
+// The longest line a valid entry can take. A name the system opens has fewer than PATH_MAX bytes,
+// and escaping can double them; the longest tag and the longest hexadecimal value come beside
+// it, and the rest is room for what may surround them (a byte-order mark, the escape's backslash,
+// " (" and ") = ", blanks, a carriage return). A longer line cannot be a checksum line: it is
+// improperly formatted as soon as this length is passed, and the rest of it is skipped unheld,
+// so that a line without end costs no more than this.
+constexpr size_t kLongestListTag = 16;   // "BLAKE2B-512"; the reader's tests check every tag
+constexpr size_t kLongestListHex = 128;  // SHA-512, SHA3-512, BLAKE2b-512
+constexpr size_t kListLineSeparatorRoom = 64;
+constexpr size_t kMaxListLineBytes =
+    kLongestListTag + 2 * PATH_MAX + kLongestListHex + kListLineSeparatorRoom;
+
 // Reads the list in `bytes`. `listFileName` (the file name or path of the list) helps to recognise
 // the algorithm; `listFolder` is what relative names are resolved against (empty: names stay as
 // they are; otherwise a separator is added when missing). `wanted` takes the lines of that
@@ -93,6 +106,10 @@ struct ListLineReader {
   ListUntaggedForm untagged = ListUntaggedForm::Undecided;
   std::string listFolder;
   int64_t lineNumber = 0;  // of the last line read
+  // Reading blocks of bytes (NextListLine): the start of a line whose line feed has not come yet,
+  // and whether the line being read is too long to be one and its rest is being skipped.
+  std::string unfinishedLine;
+  bool skippingLongLine = false;
 };
 
 enum class ListLineKind { Skipped, Entry, Malformed, OtherAlgorithm };
@@ -101,8 +118,18 @@ enum class ListLineKind { Skipped, Entry, Malformed, OtherAlgorithm };
 ListLineReader StartListReading(std::string_view listFileName, std::string_view listFolder,
                                 Algorithm wanted = Algorithm::None, bool onlyGnuForms = false,
                                 bool everyAlgorithm = false);
-// Reads the next line of the list, without its line feed; `entry` is filled for an Entry.
+// Reads the next line of the list, without its line feed; `entry` is filled for an Entry. A line
+// longer than kMaxListLineBytes is Malformed.
 ListLineKind ReadListLine(ListLineReader& reader, std::string_view line, ListEntry& entry);
+
+// Reads a list in blocks as they come (from a file or a pipe): takes bytes from the front of
+// `bytes` until a line ends and reads that line (ReadListLine). Nothing once `bytes` is used up;
+// the start of a line it leaves unfinished is kept for the next block. A line is Malformed as
+// soon as it passes kMaxListLineBytes, and its rest, up to the next line feed, is skipped.
+std::optional<ListLineKind> NextListLine(ListLineReader& reader, std::string_view& bytes,
+                                         ListEntry& entry);
+// After the last block: the list's last line when no line feed ended it.
+std::optional<ListLineKind> LastListLine(ListLineReader& reader, ListEntry& entry);
 
 enum class ListForm { Gnu, Bsd };
 

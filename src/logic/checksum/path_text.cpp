@@ -1,5 +1,8 @@
 #include "checksum/path_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char16_t kSeparator = u'/';
@@ -65,4 +68,35 @@ bool HasExtension(const std::u16string& name) {
   const bool startsFilePart = dot == 0 || IsFolderSeparator(name[dot - 1]);
   const bool extensionEmpty = dot + 1 == name.size();
   return isDot && !startsFilePart && !extensionEmpty;
+}
+
+namespace {
+
+constexpr char16_t kDirectionControls[] = {
+    u'\u200E', u'\u200F', u'\u202A', u'\u202B', u'\u202C', u'\u202D',
+    u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069',
+};
+
+bool IsDirectionControl(char16_t c) {
+  return std::find(std::begin(kDirectionControls), std::end(kDirectionControls), c) !=
+         std::end(kDirectionControls);
+}
+
+}  // namespace
+
+std::u16string WithDirectionControlsShown(std::u16string_view text) {
+  constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (const char16_t c : text) {
+    if (!IsDirectionControl(c)) {
+      shown.push_back(c);
+      continue;
+    }
+    shown += u"\u27E8U+";
+    for (int shift = 12; shift >= 0; shift -= 4)
+      shown.push_back(kHexDigits[(c >> shift) & 0xF]);
+    shown.push_back(u'\u27E9');
+  }
+  return shown;
 }

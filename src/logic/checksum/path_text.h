@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The path with one "/" appended unless it already ends in "/"; the empty path stays empty.
 std::string WithTrailingSeparator(const std::string& path);
@@ -18,3 +19,11 @@ std::u16string FolderPart(const std::u16string& path);
 // neither the first character of the name nor right after a "/" (".bashrc" is a name,
 // not an extension). So "results." and "archive.2024 final" have none.
 bool HasExtension(const std::u16string& name);
+
+// The text as it is shown to a user: every character that turns the direction of the text around
+// it (the bidirectional embeddings and overrides U+202A-U+202E, the isolates U+2066-U+2069 and the
+// marks U+200E, U+200F) becomes a visible mark such as "⟨U+202E⟩". Unseen, they make
+// "photo\u202Egpj.exe" read as "photoexe.jpg", a program passing for a picture. The code names
+// the character in every language and can be looked up; the angle brackets set it apart from the
+// name. Only for showing: files are opened, saved, exported and copied by their own names.
+std::u16string WithDirectionControlsShown(std::u16string_view text);

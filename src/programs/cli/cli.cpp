@@ -352,9 +352,8 @@ void CheckPendingLines(const CliOptions& options, const std::string& listName, A
 
 // Takes one line of the list; checks the window of pending lines once it is full.
 void TakeListLine(const CliOptions& options, const std::string& listName, ListLineReader& reader,
-                  std::string_view line, PendingLines& pending, ListTally& tally) {
-  ListEntry entry;
-  switch (ReadListLine(reader, line, entry)) {
+                  ListLineKind kind, ListEntry& entry, PendingLines& pending, ListTally& tally) {
+  switch (kind) {
     case ListLineKind::Skipped:
       return;
     case ListLineKind::Entry:
@@ -372,12 +371,12 @@ void TakeListLine(const CliOptions& options, const std::string& listName, ListLi
     CheckPendingLines(options, listName, reader.algorithm, pending, tally);
 }
 
-// Reads the list from `fd` line by line, checking as it goes. False on a read error.
+// Reads the list from `fd` a block at a time, checking as it goes: only an unfinished line is
+// carried over, and never more of it than a valid line can hold. False on a read error.
 bool ReadAndCheckList(const CliOptions& options, const std::string& listName, int fd,
                       ListLineReader& reader, ListTally& tally, std::string& error) {
   PendingLines pending;
-  std::string buffer;
-  size_t lineStart = 0;
+  ListEntry entry;
   char chunk[65536];
   for (;;) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
@@ -390,21 +389,12 @@ bool ReadAndCheckList(const CliOptions& options, const std::string& listName, in
     }
     if (got == 0)
       break;
-    // Only the unfinished last line is carried over to the next chunk.
-    buffer.erase(0, lineStart);
-    lineStart = 0;
-    const size_t searchFrom = buffer.size();
-    buffer.append(chunk, static_cast<size_t>(got));
-    for (size_t end = buffer.find('\n', searchFrom); end != std::string::npos;
-         end = buffer.find('\n', lineStart)) {
-      TakeListLine(options, listName, reader,
-                   std::string_view(buffer).substr(lineStart, end - lineStart), pending, tally);
-      lineStart = end + 1;
-    }
+    std::string_view bytes(chunk, static_cast<size_t>(got));
+    while (const std::optional<ListLineKind> kind = NextListLine(reader, bytes, entry))
+      TakeListLine(options, listName, reader, *kind, entry, pending, tally);
   }
-  if (lineStart < buffer.size())
-    TakeListLine(options, listName, reader, std::string_view(buffer).substr(lineStart), pending,
-                 tally);
+  if (const std::optional<ListLineKind> kind = LastListLine(reader, entry))
+    TakeListLine(options, listName, reader, *kind, entry, pending, tally);
   CheckPendingLines(options, listName, reader.algorithm, pending, tally);
   return true;
 }
@@ -413,15 +403,11 @@ bool ReadAndCheckList(const CliOptions& options, const std::string& listName, in
 void CheckListText(const CliOptions& options, const std::string& listName, std::string_view text,
                    ListLineReader& reader, ListTally& tally) {
   PendingLines pending;
-  size_t lineStart = 0;
-  for (size_t end = text.find('\n'); end != std::string_view::npos;
-       end = text.find('\n', lineStart)) {
-    TakeListLine(options, listName, reader, text.substr(lineStart, end - lineStart), pending,
-                 tally);
-    lineStart = end + 1;
-  }
-  if (lineStart < text.size())
-    TakeListLine(options, listName, reader, text.substr(lineStart), pending, tally);
+  ListEntry entry;
+  while (const std::optional<ListLineKind> kind = NextListLine(reader, text, entry))
+    TakeListLine(options, listName, reader, *kind, entry, pending, tally);
+  if (const std::optional<ListLineKind> kind = LastListLine(reader, entry))
+    TakeListLine(options, listName, reader, *kind, entry, pending, tally);
   CheckPendingLines(options, listName, reader.algorithm, pending, tally);
 }
 

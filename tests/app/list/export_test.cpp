@@ -11,6 +11,7 @@
 #include "dialogs/message_dialog.h"
 #include "list/export.h"
 #include "list/rows.h"
+#include "list/verify.h"
 #include "os/text.h"
 #include "testing/readback.h"
 #include "testing/test_hooks.h"
@@ -136,6 +137,27 @@ TEST_F(ExportTest, SaveKeepsNativeNameBytesClipboardStaysUnicode) {
   EXPECT_EQ(platform::ClipboardText(),
             u"/d/caf\ufffd.txt,00000001\r\n/d/a\ufffd"
             "b,00000002\r\n");
+}
+
+// A name with a right-to-left override cannot turn itself around on screen: the list and its
+// tool tip show the control as a visible mark, while the saved file, the copied results and the
+// copied path keep the name's own characters.
+TEST_F(ExportTest, DirectionControlIsShownAsAMarkButExportedAsItIs) {
+  ClearRows();
+  const std::string name = "/d/invoice\xe2\x80\xaegpj.exe";  // U+202E before "gpj.exe"
+  AddRow(name, u"00000001");
+  const std::u16string shown = u"/d/invoice\u27e8U+202E\u27e9gpj.exe";
+  EXPECT_EQ(platform::ListCellText(MainWindow, FileList, 0, 0), shown);
+  EXPECT_EQ(platform::ListCellToolTip(MainWindow, FileList, 0, 0), shown);
+  platform::ScriptFileDialogAnswers({{temp.path() + "bidi.txt"}});
+  SaveResults();
+  EXPECT_EQ(ReadFileBytes(temp.path() + "bidi.txt"), name + ",00000001\r\n");
+  ScriptMessageDialogAnswers({0});
+  CopyResults();
+  EXPECT_EQ(platform::ClipboardText(), platform::Utf8ToUtf16(name + ",00000001\r\n"));
+  platform::ListSelectOnly(MainWindow, FileList, 0);
+  CopyPathOfSelection();
+  EXPECT_EQ(platform::ClipboardText(), platform::Utf8ToUtf16(name));
 }
 
 TEST_F(ExportTest, EmptyListExportsNothing) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -397,10 +398,13 @@ TEST(ChecksumListFile, ReadsAFileAndResolvesAgainstItsFolder) {
   EXPECT_EQ(list->entries[0].path, folder.PathOf("sub/f"));
 }
 
-// The file is read a block at a time: lines across block ends, a line longer than a block and a
-// last line without a line feed come out as from the whole text.
+// The file is read a block at a time: lines across block ends, the longest line an entry may
+// take, a longer one (malformed) and a last line without a line feed come out as from the whole
+// text.
 TEST(ChecksumListFile, ReadsLinesAcrossBlocksAsTheWholeText) {
-  std::string bytes = Sha256Line("  " + std::string(200000, 'n') + "\n") + "junk\n";
+  const std::string longestName(kMaxListLineBytes - 66, 'n');
+  std::string bytes =
+      Sha256Line("  " + longestName + "\n") + "junk\n" + Sha256Line("  " + longestName + "n\n");
   for (int i = 0; bytes.size() < 300000; ++i)
     bytes += Sha256Line("  file" + std::to_string(i) + "\n") + "\n";
   bytes += Sha256Line("  last");
@@ -413,8 +417,51 @@ TEST(ChecksumListFile, ReadsLinesAcrossBlocksAsTheWholeText) {
     EXPECT_EQ(read->entries[i].path, whole.entries[i].path);
     EXPECT_EQ(read->entries[i].line, whole.entries[i].line);
   }
+  EXPECT_EQ(read->entries.front().name, longestName);
   EXPECT_EQ(read->entries.back().name, "last");
-  EXPECT_EQ(read->malformedLines, (std::vector<int64_t>{2}));
+  EXPECT_EQ(read->malformedLines, (std::vector<int64_t>{2, 3}));
+}
+
+// Every tag the reader takes and every value's length fit in the bound of a line.
+TEST(ChecksumListReader, LongestLineBoundHoldsEveryTagAndValue) {
+  for (const AlgorithmInfo& info : Algorithms()) {
+    EXPECT_LE(std::string_view(info.tag).size(), kLongestListTag) << info.tag;
+    EXPECT_LE(static_cast<size_t>(info.hexDigits), kLongestListHex) << info.tag;
+  }
+}
+
+// A line without end is malformed once it passes the bound, wherever the blocks end, and the
+// reader holds no more of it than the bound; the lines after it are read.
+TEST(ChecksumListReader, LineLongerThanAnyEntryIsMalformedWithoutBeingHeld) {
+  const std::string endless(4 * kMaxListLineBytes, 'x');
+  const std::string bytes = Sha256Line("  a\n") + endless + "\n" + Sha256Line("  b\n") + endless;
+  for (const size_t block : {size_t{1000}, size_t{65536}, bytes.size()}) {
+    ListLineReader reader = StartListReading("list", "");
+    std::vector<std::string> names;
+    std::vector<int64_t> malformed;
+    size_t mostHeld = 0;
+    const auto take = [&](ListLineKind kind, const ListEntry& entry) {
+      if (kind == ListLineKind::Entry)
+        names.push_back(entry.name);
+      else if (kind == ListLineKind::Malformed)
+        malformed.push_back(reader.lineNumber);
+    };
+    ListEntry entry;
+    for (size_t at = 0; at < bytes.size(); at += block) {
+      std::string_view part = std::string_view(bytes).substr(at, block);
+      while (const std::optional<ListLineKind> kind = NextListLine(reader, part, entry))
+        take(*kind, entry);
+      mostHeld = std::max(mostHeld, reader.unfinishedLine.size());
+    }
+    if (const std::optional<ListLineKind> kind = LastListLine(reader, entry))
+      take(*kind, entry);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"})) << "blocks of " << block;
+    EXPECT_EQ(malformed, (std::vector<int64_t>{2, 4})) << "blocks of " << block;
+    EXPECT_LE(mostHeld, kMaxListLineBytes) << "blocks of " << block;
+  }
+  const ChecksumList whole = ParseChecksumList(bytes, "list", "");
+  EXPECT_EQ(whole.entries.size(), 2u);
+  EXPECT_EQ(whole.malformedLines, (std::vector<int64_t>{2, 4}));
 }
 
 TEST(ChecksumListFile, RefusesFoldersMissingFilesDevicesAndOversizedLists) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 #include "os/text.h"
 
 namespace {
@@ -84,5 +86,43 @@ TEST(PathText, HasExtension) {
     EXPECT_EQ(HasExtension(c.name), c.expected) << platform::Utf16ToUtf8(c.name);
   }
 }
+
+}  // namespace
+
+namespace {
+
+struct ShownNameCase {
+  const char* name;
+  std::u16string text;
+  std::u16string shown;
+};
+
+class DirectionControlTest : public testing::TestWithParam<ShownNameCase> {};
+
+// A name cannot turn itself around on screen: every direction control is shown as its code,
+// everything else (right-to-left letters among them) as it is.
+TEST_P(DirectionControlTest, DirectionControlsAreShownAsVisibleMarks) {
+  EXPECT_EQ(WithDirectionControlsShown(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathText, DirectionControlTest,
+    testing::Values(
+        ShownNameCase{"PlainNameIsUnchanged", u"report.pdf", u"report.pdf"},
+        ShownNameCase{"RightToLeftOverrideInAProgramName", u"invoice\u202Efdp.exe",
+                      u"invoice\u27E8U+202E\u27E9fdp.exe"},
+        ShownNameCase{"EmbeddingsAndPopEach", u"\u202A\u202B\u202C\u202D",
+                      u"\u27E8U+202A\u27E9\u27E8U+202B\u27E9\u27E8U+202C\u27E9\u27E8U+202D\u27E9"},
+        ShownNameCase{
+            "IsolatesEach", u"a\u2066b\u2067c\u2068d\u2069",
+            u"a\u27E8U+2066\u27E9b\u27E8U+2067\u27E9c\u27E8U+2068\u27E9d\u27E8U+2069\u27E9"},
+        ShownNameCase{"LeftAndRightMarks", u"\u200Ex\u200F",
+                      u"\u27E8U+200E\u27E9x\u27E8U+200F\u27E9"},
+        ShownNameCase{"HebrewLettersStayAsTheyAre", u"/\u05E9\u05DC\u05D5\u05DD.txt",
+                      u"/\u05E9\u05DC\u05D5\u05DD.txt"},
+        ShownNameCase{"NeighboursOfTheControlsStay", u"\u200D\u2010\u2029\u206A",
+                      u"\u200D\u2010\u2029\u206A"},
+        ShownNameCase{"EmptyNameStaysEmpty", u"", u""}),
+    CaseName());
 
 }  // namespace
