@@ -134,22 +134,6 @@ class FileListView : public QTreeView {
     }
 #endif
   }
-  // The stock view reports every change of the current row to screen readers as a focus event,
-  // even while another control has the keyboard focus (the job makes each busy row current), and
-  // a screen reader then leaves the focused Cancel button. Only a focused list reports it.
-  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-    if (hasFocus()) {
-      QTreeView::currentChanged(current, previous);
-      return;
-    }
-    for (const QModelIndex& index : {previous, current}) {
-      if (index.isValid()) {
-        const QRect row = visualRect(index);
-        viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
-      }
-    }
-    QAbstractItemView::currentChanged(current, previous);
-  }
   // An empty list shows what can be done with it, in the middle of the empty view.
   void paintEvent(QPaintEvent* event) override {
     QTreeView::paintEvent(event);
@@ -175,14 +159,6 @@ class FileListView : public QTreeView {
     if (hasFocus())
       viewport()->update();
   }
-  void focusInEvent(QFocusEvent* event) override {
-    QTreeView::focusInEvent(event);
-    viewport()->update();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QTreeView::focusOutEvent(event);
-    viewport()->update();
-  }
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
       delegate_->Forget();
@@ -203,18 +179,32 @@ class FileListView : public QTreeView {
   // reader names the row by its path and tells its state once. A row that gets the keyboard's
   // focus shows its note (the expected checksum, why it failed), which a mouse user reads by
   // hovering.
+  // The stock view reports every change of the current row to screen readers as a focus event,
+  // even while another control has the keyboard focus (the job makes each busy row current), and
+  // a screen reader then leaves the focused Cancel button. Only a focused list reports it.
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
     if (current.isValid() && current.column() != 0) {
       viewport()->update();  // the row that had the focus mark loses it
       selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
       return;
     }
+    if (!hasFocus()) {
+      for (const QModelIndex& index : {previous, current}) {
+        if (index.isValid()) {
+          const QRect row = visualRect(index);
+          viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
+        }
+      }
+      QAbstractItemView::currentChanged(current, previous);
+      return;
+    }
     QTreeView::currentChanged(current, previous);
-    if (hasFocus() && !mouseMoving_)
+    if (!mouseMoving_)
       ShowNoteOfCurrentRow(false);
   }
   void focusInEvent(QFocusEvent* event) override {
     QTreeView::focusInEvent(event);
+    viewport()->update();  // the focus ring
     // Entering the list tells a screen reader which row is current (after a check, the first
     // problem), as moving to that row would.
     const QModelIndex current = currentIndex();
@@ -237,6 +227,7 @@ class FileListView : public QTreeView {
     if (event->reason() != Qt::PopupFocusReason)
       QToolTip::hideText();
     QTreeView::focusOutEvent(event);
+    viewport()->update();  // the focus ring
   }
   void keyPressEvent(QKeyEvent* event) override {
     // Shift+F1 shows the current row's tool tip, as "What's this?" does elsewhere: the keyboard's
