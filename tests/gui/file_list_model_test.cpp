@@ -247,23 +247,25 @@ TEST_F(FileListModelTest, ShownTextIsFittedAgainWhenItsTextOrColumnWidthChanges)
   rows_.Append(1, path + "/name.iso");
   platform::ListSetColumnWidth(kWindow, kList, 0, 300);
   platform::ListSetColumnWidth(kWindow, kList, 1, 80);
-  rows_.SetChecksum(0, std::u16string(64, u'a'));
+  // A checksum too long for its column loses its middle: both ends stay to compare.
+  rows_.SetChecksum(0, u"a" + std::u16string(62, u'0') + u"z");
   const std::u16string wide = platform::ListCellShownText(kWindow, kList, 0, 0);
   const std::u16string checksum = platform::ListCellShownText(kWindow, kList, 0, 1);
-  ASSERT_EQ(checksum.back(), u'\u2026');
+  ASSERT_NE(checksum.find(u'\u2026'), std::u16string::npos);
   EXPECT_EQ(checksum.front(), u'a');
+  EXPECT_EQ(checksum.back(), u'z');
 
   platform::ListSetColumnWidth(kWindow, kList, 0, 150);
   const std::u16string narrow = platform::ListCellShownText(kWindow, kList, 0, 0);
   EXPECT_LT(narrow.size(), wide.size());
   EXPECT_EQ(narrow.substr(narrow.size() - 9), u"name.iso0");
 
-  const std::u16string shorter(16, u'b');
+  const std::u16string shorter = u"b" + std::u16string(14, u'1') + u"y";
   rows_.SetChecksum(0, shorter);
   const std::u16string changed = platform::ListCellShownText(kWindow, kList, 0, 1);
   ASSERT_FALSE(changed.empty());
   EXPECT_EQ(changed.front(), u'b');
-  EXPECT_EQ(changed.back(), u'\u2026');
+  EXPECT_EQ(changed.back(), u'y');
 
   platform::ListSetColumnWidth(kWindow, kList, 1, 240);
   EXPECT_EQ(platform::ListCellShownText(kWindow, kList, 0, 1), shorter);
