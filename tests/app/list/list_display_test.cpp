@@ -73,7 +73,8 @@ TEST_F(ListDisplayTest, LongPathsKeepTheFileNameAndEveryCellShowsItsFullTextAsTo
     deep += "/folder-number-" + std::to_string(level);
   const std::string path = deep + "/the-file-name-to-see.iso";
   AddRow(path);
-  const std::u16string checksum(128, u'a');  // SHA-512: wider than its column
+  // SHA-512: wider than its column. Its ends differ from its middle, to see which part is cut.
+  const std::u16string checksum = u"b" + std::u16string(126, u'a') + u"c";
   SetComputedChecksumText(0, checksum);
 
   const std::u16string shownPath = platform::ListCellShownText(MainWindow, FileList, 0, 0);
@@ -85,8 +86,11 @@ TEST_F(ListDisplayTest, LongPathsKeepTheFileNameAndEveryCellShowsItsFullTextAsTo
   EXPECT_EQ(shownPath.substr(shownPath.size() - name.size()), name);
 
   const std::u16string shownChecksum = platform::ListCellShownText(MainWindow, FileList, 0, 1);
+  // A checksum loses its middle: its start and its end are what a user compares.
   ASSERT_FALSE(shownChecksum.empty());
-  EXPECT_EQ(shownChecksum.back(), u'\u2026');
+  EXPECT_NE(shownChecksum.find(u'\u2026'), std::u16string::npos);
+  EXPECT_EQ(shownChecksum.front(), u'b');
+  EXPECT_EQ(shownChecksum.back(), u'c');
 
   EXPECT_EQ(platform::ListCellToolTip(MainWindow, FileList, 0, 0),
             std::u16string(path.begin(), path.end()));
@@ -134,9 +138,10 @@ TEST_F(ListDisplayTest, EmptyListShowsAHintInTheCurrentLanguageUntilItHasRows) {
   EXPECT_EQ(hint(), u"Dateien hierher ziehen.\nRechtsklick zum Prüfen.");
 }
 
-TEST_F(ListDisplayTest, CutChecksumKeepsItsEllipsisBesideTheVerticalScrollBar) {
-  // 64 digits: cut at the default size even before a scroll bar takes room.
-  const std::u16string checksum(64, u'7');
+TEST_F(ListDisplayTest, CutChecksumKeepsItsEndInViewBesideTheVerticalScrollBar) {
+  // 64 digits: cut at the default size even before a scroll bar takes room. The last one differs
+  // from the rest, to see that it stays in view.
+  const std::u16string checksum = std::u16string(63, u'7') + u"9";
   LayoutControls(platform::WindowClientSize(MainWindow).width,
                  platform::WindowClientSize(MainWindow).height);
   const int columnWidth = platform::ListColumnWidth(MainWindow, FileList, 1);
@@ -148,9 +153,10 @@ TEST_F(ListDisplayTest, CutChecksumKeepsItsEllipsisBesideTheVerticalScrollBar) {
   platform::ProcessPendingWork();
   const std::u16string besideScrollBar = platform::ListCellShownText(MainWindow, FileList, 0, 1);
   // The column keeps its width and reaches under the scroll bar, so the text must be cut
-  // shorter than before, to end in a "…" the user can see.
+  // shorter than before, for its "…" and its last digit to stay where the user can see them.
   ASSERT_FALSE(besideScrollBar.empty());
-  EXPECT_EQ(besideScrollBar.back(), u'\u2026');
+  EXPECT_NE(besideScrollBar.find(u'\u2026'), std::u16string::npos);
+  EXPECT_EQ(besideScrollBar.back(), u'9');
   EXPECT_LT(besideScrollBar.size(), withoutScrollBar.size());
   EXPECT_EQ(platform::ListColumnWidth(MainWindow, FileList, 1), columnWidth);
 }
