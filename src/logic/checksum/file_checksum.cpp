@@ -738,6 +738,25 @@ void ResetPeakBlockBuffers() {
   g_peakBuffers.store(g_liveBuffers.load());
 }
 
+namespace {
+
+// Opens the file to hash and tells the caller its size as it was opened, before any block: one
+// way for a single digest and for several.
+DigestFailure OpenAndReportSize(const std::string& nativePath, const DigestReading& reading,
+                                FileDescriptor& file, struct stat& opened, int& error) {
+  const DigestFailure failure =
+      OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);
+  if (failure != DigestFailure::None)
+    return failure;
+  if (reading.sizeWhenOpened != nullptr)
+    reading.sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
+  if (reading.opened != nullptr)
+    reading.opened(reading.observerContext, opened.st_size);
+  return DigestFailure::None;
+}
+
+}  // namespace
+
 DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
                            const DigestReading& reading) {
   Hasher hasher;
@@ -746,14 +765,9 @@ DigestOutcome DigestOfFile(const std::string& nativePath, Algorithm algorithm,
   FileDescriptor file;
   struct stat opened {};
   int error = 0;
-  const DigestFailure openFailure =
-      OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);
+  const DigestFailure openFailure = OpenAndReportSize(nativePath, reading, file, opened, error);
   if (openFailure != DigestFailure::None)
     return Failed(openFailure, error);
-  if (reading.sizeWhenOpened != nullptr)
-    reading.sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
-  if (reading.opened != nullptr)
-    reading.opened(reading.observerContext, opened.st_size);
   int64_t total = 0;
   // Sizes of an empty-looking file are not trusted to end the reading: /proc claims 0 bytes.
   const int64_t expectedSize = opened.st_size > 0 ? opened.st_size : -1;
@@ -794,14 +808,9 @@ DigestOutcome DigestsOfFile(const std::string& nativePath, std::span<const Algor
   FileDescriptor file;
   struct stat opened {};
   int error = 0;
-  const DigestFailure openFailure =
-      OpenRegularFile(nativePath, reading.listedAsRegularFile, file, opened, error);
+  const DigestFailure openFailure = OpenAndReportSize(nativePath, reading, file, opened, error);
   if (openFailure != DigestFailure::None)
     return Failed(openFailure, error);
-  if (reading.sizeWhenOpened != nullptr)
-    reading.sizeWhenOpened->store(opened.st_size, std::memory_order_relaxed);
-  if (reading.opened != nullptr)
-    reading.opened(reading.observerContext, opened.st_size);
   int64_t total = 0;
   const int64_t expectedSize = opened.st_size > 0 ? opened.st_size : -1;
   const DigestFailure readFailure =
